@@ -1,0 +1,10 @@
+#pragma once
+// Display commands of deskctl (plug, unplug, and the display-mode edits).
+#include <string>
+#include <vector>
+
+namespace deskctl {
+// Runs a display command; returns its exit code, or -1 when `args` is not one.
+int runExtra(const std::vector<std::string>& args);
+const char* extraUsage();
+}  // namespace deskctl
