@@ -80,27 +80,38 @@ std::string tempDir() {
   return (t && *t) ? std::string(t) : std::string("/tmp");
 }
 
+struct SpawnSetup {
+  const std::string* outputFile = nullptr;  // stdin from /dev/null, stdout+stderr appended here
+  int fd3 = -1;                             // handed to the child as descriptor 3
+  bool newSession = false;
+  char** env = environ;
+};
+
 std::optional<int> spawn(const std::vector<std::string>& argv, const std::string& workingDirectory,
-                         const std::string* outputFile, std::string* error) {
+                         const SpawnSetup& setup, std::string* error) {
   std::vector<char*> cargv;
   for (const auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
   cargv.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (outputFile) {
+  if (setup.outputFile) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile->c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, setup.outputFile->c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
   }
+  if (setup.fd3 >= 0) posix_spawn_file_actions_adddup2(&actions, setup.fd3, 3);
   if (!workingDirectory.empty()) {
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 29))
     posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
 #endif
   }
+  // The child starts with no blocked signals and default handlers, whatever
+  // the threads of this process (gRPC, Qt) have set.
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  if (setup.newSession) flags |= POSIX_SPAWN_SETSID;
   sigset_t none, all;
   sigemptyset(&none);
   sigfillset(&all);
@@ -108,12 +119,9 @@ std::optional<int> spawn(const std::vector<std::string>& argv, const std::string
   sigdelset(&all, SIGSTOP);
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &all);
-  if (outputFile) {
-    flags |= POSIX_SPAWN_SETSID;
-  }
   posix_spawnattr_setflags(&attr, flags);
   pid_t pid = 0;
-  const int rc = ::posix_spawn(&pid, argv[0].c_str(), &actions, &attr, cargv.data(), environ);
+  const int rc = ::posix_spawn(&pid, argv[0].c_str(), &actions, &attr, cargv.data(), setup.env);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) {
@@ -325,7 +333,7 @@ std::optional<int> startArgv(const std::vector<std::string>& argvIn, const Start
   argv.push_back(program);
   argv.insert(argv.end(), argvIn.begin() + 1, argvIn.end());
 
-  if (!options.detached) return spawn(argv, options.workingDirectory, nullptr, error);
+  if (!options.detached) return spawn(argv, options.workingDirectory, SpawnSetup{}, error);
 
   // Detached: a short-lived shell starts the program in the background and
   // reports its pid, so the program is reparented and never becomes our zombie.
@@ -338,9 +346,6 @@ std::optional<int> startArgv(const std::vector<std::string>& argvIn, const Start
   }
   std::vector<std::string> shArgv{"/bin/sh", "-c", "\"$@\" 3>&- </dev/null >>\"$TAVIMO_SPAWN_LOG\" 2>&1 & echo $! >&3", "sh"};
   shArgv.insert(shArgv.end(), argv.begin(), argv.end());
-  std::vector<char*> cargv;
-  for (auto& a : shArgv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "TAVIMO_SPAWN_LOG=", 17) != 0) env.emplace_back(*e);
@@ -348,33 +353,14 @@ std::optional<int> startArgv(const std::vector<std::string>& argvIn, const Start
   std::vector<char*> cenv;
   for (auto& e : env) cenv.push_back(e.data());
   cenv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-  if (!options.workingDirectory.empty()) {
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 29))
-    posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
-#endif
-  }
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  sigdelset(&all, SIGKILL);
-  sigdelset(&all, SIGSTOP);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
-  pid_t sh = 0;
-  const int rc = ::posix_spawn(&sh, "/bin/sh", &actions, &attr, cargv.data(), cenv.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
+  SpawnSetup setup;
+  setup.fd3 = fds[1];
+  setup.newSession = true;
+  setup.env = cenv.data();
+  const auto sh = spawn(shArgv, options.workingDirectory, setup, error);
   ::close(fds[1]);
-  if (rc != 0) {
+  if (!sh) {
     ::close(fds[0]);
-    if (error) *error = std::string("cannot start /bin/sh: ") + std::strerror(rc);
     return std::nullopt;
   }
   std::string text;
@@ -389,7 +375,7 @@ std::optional<int> startArgv(const std::vector<std::string>& argvIn, const Start
   }
   ::close(fds[0]);
   int status = 0;
-  while (::waitpid(sh, &status, 0) < 0 && errno == EINTR) {
+  while (::waitpid(*sh, &status, 0) < 0 && errno == EINTR) {
   }
   const long pid = std::strtol(text.c_str(), nullptr, 10);
   if (pid <= 0) {
