@@ -1,0 +1,5 @@
+list(APPEND TAVIMO_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/CConfigDataEnum.h
+  ${CMAKE_CURRENT_LIST_DIR}/CConfigModule.h
+  ${CMAKE_CURRENT_LIST_DIR}/CConfigModule.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConfigModuleBuilder.cpp)

@@ -1,0 +1,3 @@
+list(APPEND TAVIMO_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/CModuleFactory.h
+  ${CMAKE_CURRENT_LIST_DIR}/CModuleFactory.cpp)
