@@ -1,0 +1,232 @@
+#include "net/CurlTransfer.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
+#include <curl/curl.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+std::once_flag g_initOnce;
+
+void initOnce() {
+  std::call_once(g_initOnce, [] {
+    const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (code != CURLE_OK) {
+      qWarning() << "[ CurlGlobal::CurlGlobal ] curl_global_init failed:"
+                 << curl_easy_strerror(code);
+    }
+  });
+}
+
+// The process-wide share: connections, TLS sessions and DNS answers. libcurl
+// asks for a lock per data kind; one mutex per kind keeps them independent.
+class Share {
+ public:
+  Share() {
+    handle_ = curl_share_init();
+    if (!handle_) return;
+    curl_share_setopt(handle_, CURLSHOPT_LOCKFUNC, &Share::lock);
+    curl_share_setopt(handle_, CURLSHOPT_UNLOCKFUNC, &Share::unlock);
+    curl_share_setopt(handle_, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(handle_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(handle_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    curl_share_setopt(handle_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+  }
+  ~Share() {
+    if (handle_) curl_share_cleanup(handle_);
+  }
+  Share(const Share&) = delete;
+  Share& operator=(const Share&) = delete;
+  CURLSH* handle() const { return handle_; }
+
+ private:
+  static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+    static_cast<Share*>(user)->mutexFor(data).lock();
+  }
+  static void unlock(CURL*, curl_lock_data data, void* user) {
+    static_cast<Share*>(user)->mutexFor(data).unlock();
+  }
+  std::mutex& mutexFor(curl_lock_data data) {
+    const auto index = static_cast<size_t>(data);
+    return index < mutexes_.size() ? mutexes_[index] : mutexes_[0];
+  }
+
+  CURLSH* handle_ = nullptr;
+  std::array<std::mutex, CURL_LOCK_DATA_LAST + 1> mutexes_;
+};
+
+std::mutex g_shareMutex;
+std::unique_ptr<Share> g_share;
+std::atomic<bool> g_shareClosed{false};
+
+CURLSH* share() {
+  if (g_shareClosed.load(std::memory_order_acquire)) return nullptr;
+  std::lock_guard<std::mutex> lock(g_shareMutex);
+  if (!g_share) g_share = std::make_unique<Share>();
+  return g_share->handle();
+}
+
+std::mutex g_limitsMutex;
+CurlTimeLimits g_limits;
+
+struct TransferState {
+  const CurlTransferRequest* request = nullptr;
+  CurlTransferResult* result = nullptr;
+};
+
+size_t writeBody(char* data, size_t size, size_t count, void* user) {
+  auto* state = static_cast<TransferState*>(user);
+  const size_t bytes = size * count;
+  state->result->body.append(data, static_cast<qsizetype>(bytes));
+  return bytes;
+}
+
+int progressFunction(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
+  auto* state = static_cast<TransferState*>(user);
+  if (!state->request->progress) return 0;
+  if (state->request->progress(static_cast<int64_t>(total), static_cast<int64_t>(received))) {
+    return 0;
+  }
+  state->result->aborted = true;
+  return 1;
+}
+
+// RAII for the easy handle and the header list.
+struct EasyHandle {
+  CURL* curl = curl_easy_init();
+  curl_slist* headers = nullptr;
+  ~EasyHandle() {
+    if (curl) curl_easy_cleanup(curl);
+    if (headers) curl_slist_free_all(headers);
+  }
+};
+
+}  // namespace
+
+CurlGlobal::CurlGlobal() {
+  initOnce();
+  share();
+}
+
+CurlGlobal::~CurlGlobal() {
+  g_shareClosed.store(true, std::memory_order_release);
+  {
+    std::lock_guard<std::mutex> lock(g_shareMutex);
+    g_share.reset();
+  }
+  curl_global_cleanup();
+}
+
+CurlTimeLimits defaultCurlTimeLimits() {
+  std::lock_guard<std::mutex> lock(g_limitsMutex);
+  return g_limits;
+}
+
+void setDefaultCurlTimeLimits(const CurlTimeLimits& limits) {
+  std::lock_guard<std::mutex> lock(g_limitsMutex);
+  g_limits = limits;
+}
+
+QString extraCaFile() {
+  const char* value = std::getenv("TAVIMO_EXTRA_CA");
+  return value ? QString::fromLocal8Bit(value) : QString();
+}
+
+CurlTransferResult performCurlTransfer(const CurlTransferRequest& request) {
+  initOnce();
+  CurlTransferResult result;
+  EasyHandle easy;
+  if (!easy.curl) return result;
+  result.handleCreated = true;
+
+  TransferState state{&request, &result};
+  std::array<char, CURL_ERROR_SIZE> errorBuffer{};
+  CURL* curl = easy.curl;
+
+  curl_easy_setopt(curl, CURLOPT_URL, request.url.constData());
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer.data());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &writeBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
+  curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // time-outs on pool threads
+
+  // Transport rules that no caller may relax.
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  const QByteArray extraCa = extraCaFile().toLocal8Bit();
+  if (!extraCa.isEmpty()) {
+    // The CA path (the system's hashed store) stays in use beside this file.
+    curl_easy_setopt(curl, CURLOPT_CAINFO, extraCa.constData());
+  }
+  if (CURLSH* sh = share()) curl_easy_setopt(curl, CURLOPT_SHARE, sh);
+
+  if (request.httpsDefaultScheme) curl_easy_setopt(curl, CURLOPT_DEFAULT_PROTOCOL, "https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+  if (request.followRedirects) curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, request.limits.connectTimeoutSeconds);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, request.limits.lowSpeedLimitBytesPerSecond);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, request.limits.lowSpeedTimeSeconds);
+
+  if (request.progress) {
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &progressFunction);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
+  } else {
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
+  }
+
+  if (request.method == CurlTransferRequest::Method::Post) {
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(request.postBody.size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.postBody.constData());
+  } else {
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  }
+  for (const QByteArray& header : request.headers) {
+    curl_slist* extended = curl_slist_append(easy.headers, header.constData());
+    if (extended) easy.headers = extended;
+  }
+  if (easy.headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, easy.headers);
+
+  const CURLcode code = curl_easy_perform(curl);
+  result.curlCode = static_cast<int>(code);
+  if (code != CURLE_OK) {
+    result.curlError = QString::fromUtf8(curl_easy_strerror(code));
+    if (errorBuffer[0] != '\0') {
+      result.curlError += QStringLiteral(": ") + QString::fromLocal8Bit(errorBuffer.data());
+    }
+  }
+  long status = 0;
+  if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK) {
+    result.statusRead = true;
+    result.httpStatus = status;
+  }
+  return result;
+}
+
+bool installExtraCaForQt() {
+  const QString path = extraCaFile();
+  if (path.isEmpty()) return true;
+  const QList<QSslCertificate> certificates = QSslCertificate::fromPath(path, QSsl::Pem);
+  if (certificates.isEmpty()) {
+    qWarning() << "[ installExtraCaForQt ] No certificate in TAVIMO_EXTRA_CA file:" << path;
+    return false;
+  }
+  QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+  configuration.addCaCertificates(certificates);
+  QSslConfiguration::setDefaultConfiguration(configuration);
+  return true;
+}

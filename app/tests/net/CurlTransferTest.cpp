@@ -1,0 +1,176 @@
+#include "net/CurlTransfer.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSslConfiguration>
+#include <QTemporaryFile>
+
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "CatalogueServerProcess.h"
+
+namespace {
+
+const char* kListPath = "/official/windows/applicationList.json";
+
+class CurlTransferTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.start());
+    server_.trustCa();
+  }
+  CurlTransferResult get(const QString& path, CurlTransferRequest request = {}) {
+    request.url = (server_.url() + path).toUtf8();
+    return performCurlTransfer(request);
+  }
+  CatalogueServerProcess server_;
+};
+
+TEST_F(CurlTransferTest, FetchesDocumentOverVerifiedTls) {
+  const CurlTransferResult result = get(kListPath);
+  ASSERT_TRUE(result.ok()) << result.curlError.toStdString();
+  EXPECT_EQ(result.httpStatus, 200);
+  const QJsonObject list = QJsonDocument::fromJson(result.body).object();
+  EXPECT_TRUE(list.value("applicationList").isArray());
+}
+
+TEST_F(CurlTransferTest, ErrorStatusCompletesButIsNotOk) {
+  const CurlTransferResult result = get("/official/windows/Missing/applicationInfo.json");
+  EXPECT_TRUE(result.completed());
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(result.httpStatus, 404);
+  EXPECT_TRUE(result.body.contains("<html>"));
+}
+
+TEST_F(CurlTransferTest, UntrustedCaIsRefused) {
+  qunsetenv("TAVIMO_EXTRA_CA");
+  const CurlTransferResult result = get(kListPath);
+  EXPECT_EQ(result.curlCode, CURLE_PEER_FAILED_VERIFICATION) << result.curlError.toStdString();
+  EXPECT_FALSE(result.ok());
+}
+
+TEST_F(CurlTransferTest, CertificateForAnotherHostIsRefused) {
+  CatalogueServerProcess other;
+  ASSERT_TRUE(other.start({"--cert-host", "catalogue.other.example"}));
+  other.trustCa();
+  CurlTransferRequest request;
+  request.url = (other.url() + kListPath).toUtf8();
+  const CurlTransferResult result = performCurlTransfer(request);
+  EXPECT_EQ(result.curlCode, CURLE_PEER_FAILED_VERIFICATION) << result.curlError.toStdString();
+  EXPECT_TRUE(result.body.isEmpty());
+}
+
+TEST_F(CurlTransferTest, PlainHttpIsRefusedBeforeAnyRequest) {
+  CurlTransferRequest request;
+  request.url = QByteArray("http://127.0.0.1:") +
+                server_.url().section(':', -1).toUtf8() + kListPath;
+  const CurlTransferResult result = performCurlTransfer(request);
+  EXPECT_EQ(result.curlCode, CURLE_UNSUPPORTED_PROTOCOL);
+  EXPECT_TRUE(server_.requestedPaths().isEmpty());
+}
+
+TEST_F(CurlTransferTest, RedirectToPlainHttpIsNotFollowed) {
+  server_.setFaults(QJsonObject{
+      {"/moved", QJsonObject{{"status", 302},
+                             {"location", "http://127.0.0.1:9/official/windows/x.json"}}}});
+  CurlTransferRequest request;
+  request.followRedirects = true;
+  const CurlTransferResult result = get("/moved", request);
+  EXPECT_EQ(result.curlCode, CURLE_UNSUPPORTED_PROTOCOL) << result.curlError.toStdString();
+}
+
+TEST_F(CurlTransferTest, HttpsRedirectIsFollowedWhenAsked) {
+  server_.setFaults(QJsonObject{
+      {"/moved", QJsonObject{{"status", 302}, {"location", QString("{{ROOT}}") + kListPath}}}});
+  CurlTransferRequest request;
+  request.followRedirects = true;
+  EXPECT_TRUE(get("/moved", request).ok());
+  EXPECT_EQ(get("/moved").httpStatus, 302);  // not followed by default
+}
+
+TEST_F(CurlTransferTest, StalledServerIsAbortedByLowSpeedLimit) {
+  server_.setFaults(QJsonObject{{kListPath, QJsonObject{{"stall", 20}}}});
+  CurlTransferRequest request;
+  request.limits.lowSpeedTimeSeconds = 1;
+  const auto start = std::chrono::steady_clock::now();
+  const CurlTransferResult result = get(kListPath, request);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(result.curlCode, CURLE_OPERATION_TIMEDOUT) << result.curlError.toStdString();
+  EXPECT_LT(elapsed, std::chrono::seconds(10));
+}
+
+TEST_F(CurlTransferTest, TruncatedBodyFails) {
+  server_.setFaults(QJsonObject{{kListPath, QJsonObject{{"truncate", 10}}}});
+  const CurlTransferResult result = get(kListPath);
+  EXPECT_EQ(result.curlCode, CURLE_PARTIAL_FILE);
+  EXPECT_FALSE(result.ok());
+}
+
+TEST_F(CurlTransferTest, MissingContentLengthStillDeliversWholeBody) {
+  server_.setFaults(QJsonObject{{kListPath, QJsonObject{{"noContentLength", true}}}});
+  const CurlTransferResult result = get(kListPath);
+  ASSERT_TRUE(result.ok()) << result.curlError.toStdString();
+  EXPECT_FALSE(QJsonDocument::fromJson(result.body).isNull());
+}
+
+TEST_F(CurlTransferTest, ProgressFunctionAbortsTransfer) {
+  CurlTransferRequest request;
+  int calls = 0;
+  request.progress = [&calls](int64_t total, int64_t) {
+    ++calls;
+    return total <= 0;  // stop as soon as the size is known
+  };
+  const CurlTransferResult result = get("/official/windows/DisplayTuner/icon.ico", request);
+  EXPECT_TRUE(result.aborted);
+  EXPECT_EQ(result.curlCode, CURLE_ABORTED_BY_CALLBACK);
+  EXPECT_GT(calls, 0);
+}
+
+TEST_F(CurlTransferTest, PostSendsBodyAndHeaders) {
+  CurlTransferRequest request;
+  request.method = CurlTransferRequest::Method::Post;
+  request.postBody = R"({"client_id":"1"})";
+  request.headers << "Content-Type: application/json";
+  EXPECT_TRUE(get(kListPath, request).completed());
+  const auto requests = server_.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].value("method").toString(), "POST");
+}
+
+TEST_F(CurlTransferTest, ParallelTransfersShareConnectionsSafely) {
+  std::vector<std::thread> threads;
+  std::atomic<int> good{0};
+  for (int i = 0; i < 8; ++i) {
+    threads.emplace_back([&] {
+      for (int j = 0; j < 5; ++j) {
+        if (get(kListPath).ok()) ++good;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(good.load(), 40);
+}
+
+TEST(CurlTransferQtTest, ExtraCaReachesQtDefaultConfiguration) {
+  CatalogueServerProcess server;
+  ASSERT_TRUE(server.start());
+  server.trustCa();
+  const int before = QSslConfiguration::defaultConfiguration().caCertificates().size();
+  EXPECT_TRUE(installExtraCaForQt());
+  EXPECT_EQ(QSslConfiguration::defaultConfiguration().caCertificates().size(), before + 1);
+
+  QTemporaryFile notPem;
+  ASSERT_TRUE(notPem.open());
+  notPem.write("no certificate here");
+  notPem.flush();
+  qputenv("TAVIMO_EXTRA_CA", notPem.fileName().toLocal8Bit());
+  EXPECT_FALSE(installExtraCaForQt());
+}
+
+}  // namespace
