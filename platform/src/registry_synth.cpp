@@ -1,9 +1,60 @@
-// Display enumeration keys synthesised from the desk's monitors. Filled in by
-// the display facility; until then the registry holds only explicit keys.
+// Display enumeration keys synthesised from the desk's monitors:
+//   SYSTEM\CurrentControlSet\Enum\DISPLAY\<hardware id>\<instance>
+//       "driver" = "<driver class>\<driver instance>"
+//   SYSTEM\CurrentControlSet\Enum\DISPLAY\<hardware id>\<instance>\Device Parameters
+//       "EDID"   = the monitor's EDID bytes ("registryEdid" when given, else "edid")
+// from a device id of the form MONITOR\<hardware id>\<driver class>\<driver instance>.
+// A key the desk gives explicitly under "registry" is never replaced.
+#include <cstdio>
+
+#include "displays_internal.h"
+#include "platform/text.h"
 #include "registry_internal.h"
+
+namespace platform::displays::detail {
+
+std::string registryInstanceName(const Json& monitor, size_t adapterIndex, size_t monitorIndex) {
+  const std::string given = getString(monitor, "registryInstance");
+  if (!given.empty()) return given;
+  // FNV-1a of the device id keeps the name stable across runs and processes.
+  uint32_t hash = 2166136261u;
+  for (unsigned char c : getString(monitor, "deviceId")) hash = (hash ^ c) * 16777619u;
+  char name[64];
+  std::snprintf(name, sizeof name, "5&%08x&0&UID%zu", hash, 4352 + adapterIndex * 16 + monitorIndex);
+  return name;
+}
+
+}  // namespace platform::displays::detail
 
 namespace platform::registry::detail {
 
-void addSynthesisedKeys(const Json& /*desk*/, KeyMap& /*keys*/) {}
+void addSynthesisedKeys(const Json& desk, KeyMap& keys) {
+  using namespace platform::displays::detail;
+  const Json& list = adapters(desk);
+  for (size_t a = 0; a < list.size(); ++a) {
+    const Json& mons = monitors(list[a]);
+    for (size_t m = 0; m < mons.size(); ++m) {
+      const Json& monitor = mons[m];
+      const auto pieces = splitDeviceId(getString(monitor, "deviceId"));
+      if (pieces.size() < 4) continue;
+      const std::string instanceKey = "SYSTEM\\CurrentControlSet\\Enum\\DISPLAY\\" + pieces[1] + "\\" +
+                                      registryInstanceName(monitor, a, m);
+      const std::string lowerInstance = lowerAscii(instanceKey);
+      if (!keys.count(lowerInstance)) {
+        keys[lowerInstance] = Json{{"name", instanceKey},
+                                   {"values", Json{{"driver", pieces[2] + "\\" + pieces[3]},
+                                                   {"DeviceDesc", getString(monitor, "description")}}}};
+      }
+      std::string edidHex = getString(monitor, "registryEdid");
+      if (edidHex.empty()) edidHex = getString(monitor, "edid");
+      const auto bytes = fromHex(edidHex);
+      if (!bytes || bytes->empty()) continue;
+      const std::string paramsKey = instanceKey + "\\Device Parameters";
+      const std::string lowerParams = lowerAscii(paramsKey);
+      if (!keys.count(lowerParams))
+        keys[lowerParams] = Json{{"name", paramsKey}, {"values", Json{{"EDID", Json{{"binary", toHex(*bytes)}}}}}};
+    }
+  }
+}
 
 }  // namespace platform::registry::detail

@@ -1,0 +1,4 @@
+#include "panoptel/displayinfo.h"
+
+DisplayInfoBase::DisplayInfoBase() = default;
+DisplayInfoWin::DisplayInfoWin() = default;
