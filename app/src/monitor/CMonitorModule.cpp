@@ -1,26 +1,47 @@
 #include "monitor/CMonitorModule.h"
 
+#include <mutex>
 #include <utility>
 
-CMonitorModule::CMonitorModule(std::shared_ptr<CMonitorListModel> listModel, QObject* parent)
-    : QObject(parent), listModel_(std::move(listModel)) {}
+#include "monitor/CMonitorManager.h"
+
+class CMonitorModulePrivate {
+ public:
+  CMonitorModulePrivate(std::shared_ptr<CMonitorManager> m,
+                        std::shared_ptr<CMonitorListModel> model)
+      : manager(std::move(m)), listModel(std::move(model)) {}
+
+  std::shared_ptr<CMonitorManager> manager;
+  std::shared_ptr<CMonitorListModel> listModel;
+  std::mutex syncMutex;  // one discovery run at a time
+};
+
+CMonitorModule::CMonitorModule(std::shared_ptr<CMonitorManager> manager,
+                               std::shared_ptr<CMonitorListModel> listModel, QObject* parent)
+    : QObject(parent),
+      d(std::make_unique<CMonitorModulePrivate>(std::move(manager), std::move(listModel))) {}
 
 CMonitorModule::~CMonitorModule() = default;
 
-CMonitorListModel* CMonitorModule::monitorListModel() const { return listModel_.get(); }
+CMonitorListModel* CMonitorModule::monitorListModel() const { return d->listModel.get(); }
 
 void CMonitorModule::initialize() { syncMonitors(); }
 
 void CMonitorModule::syncMonitors() {
-  std::lock_guard<std::mutex> lock(syncMutex_);
+  std::lock_guard<std::mutex> lock(d->syncMutex);
   emit monitorSyncStarted();
+  if (d->manager) d->manager->catchMonitors();
   emit monitorSyncEnded();
 }
 
-QSet<QString> CMonitorModule::getConnectedModelNames() { return {}; }
-
-void CMonitorModule::setGoogleAnalyticsManager(std::shared_ptr<CGoogleAnalyticsManager> manager) {
-  analytics_ = std::move(manager);
+QSet<QString> CMonitorModule::getConnectedModelNames() {
+  return d->manager ? d->manager->getConnectedModelNames() : QSet<QString>();
 }
 
-QSize CMonitorModule::getMinimumScreenAvailableSize() { return {}; }
+void CMonitorModule::setGoogleAnalyticsManager(std::shared_ptr<CGoogleAnalyticsManager> manager) {
+  if (d->manager) d->manager->setGoogleAnalyticsManager(std::move(manager));
+}
+
+QSize CMonitorModule::getMinimumScreenAvailableSize() {
+  return d->manager ? d->manager->getMinimumScreenAvailableSize() : QSize();
+}

@@ -1,39 +1,42 @@
 #pragma once
 // The connected monitors as the rest of the program sees them
-// (Controller.monitorModule). initialize and syncMonitors run on pool
-// threads, one discovery at a time; the rest on the main thread.
+// (Controller.monitorModule). initialize and syncMonitors run on pool threads,
+// never on the GUI thread, one discovery at a time (a second caller waits);
+// their sync signals are emitted on the calling thread. The rest: main thread.
 
 #include <QObject>
 #include <QSet>
 #include <QSize>
 #include <QString>
-
 #include <memory>
-#include <mutex>
 
 #include "monitor/CMonitorListModel.h"
 
 class CGoogleAnalyticsManager;
+class CMonitorManager;
+class CMonitorModulePrivate;
 
 class CMonitorModule : public QObject {
   Q_OBJECT
   Q_PROPERTY(CMonitorListModel* monitorListModel READ monitorListModel CONSTANT)
 
  public:
-  explicit CMonitorModule(std::shared_ptr<CMonitorListModel> listModel,
-                          QObject* parent = nullptr);
+  CMonitorModule(std::shared_ptr<CMonitorManager> manager,
+                 std::shared_ptr<CMonitorListModel> listModel, QObject* parent = nullptr);
   ~CMonitorModule() override;
 
+  // The model held by the module; the module keeps ownership.
   CMonitorListModel* monitorListModel() const;
 
   // The first discovery at start.
   virtual void initialize();
   // One discovery run between monitorSyncStarted and monitorSyncEnded.
   virtual void syncMonitors();
-  // EDID model names of the connected monitors, " Series" removed.
+  // Model names of the connected monitors (" Series" removed), a copy.
   virtual QSet<QString> getConnectedModelNames();
   virtual void setGoogleAnalyticsManager(std::shared_ptr<CGoogleAnalyticsManager> manager);
 
+  // The smallest available screen area; an empty size without screens.
   Q_INVOKABLE QSize getMinimumScreenAvailableSize();
 
  signals:
@@ -42,7 +45,5 @@ class CMonitorModule : public QObject {
   void displayChanged();
 
  private:
-  std::shared_ptr<CMonitorListModel> listModel_;
-  std::shared_ptr<CGoogleAnalyticsManager> analytics_;
-  std::mutex syncMutex_;
+  std::unique_ptr<CMonitorModulePrivate> d;
 };

@@ -1,13 +1,14 @@
 #pragma once
 // The loading mask and the network-disconnect hint as QML sees them
 // (Controller.systemStatusModule). triggerStatus may be called from any
-// thread; the change signals reach QML on the main thread.
+// thread; the change signals always reach QML on the main thread.
 
 #include <QObject>
-
 #include <memory>
 
 class CMonitorModule;
+class CSystemStatusManager;
+class CSystemStatusModulePrivate;
 
 class CSystemStatusModule : public QObject {
   Q_OBJECT
@@ -16,7 +17,8 @@ class CSystemStatusModule : public QObject {
                  showNetworkDisconnectChanged)
 
  public:
-  explicit CSystemStatusModule(QObject* parent = nullptr);
+  explicit CSystemStatusModule(std::shared_ptr<CSystemStatusManager> manager,
+                               QObject* parent = nullptr);
   ~CSystemStatusModule() override;
 
   virtual void setMonitorModule(std::shared_ptr<CMonitorModule> monitorModule);
@@ -32,5 +34,6 @@ class CSystemStatusModule : public QObject {
   void showNetworkDisconnectChanged();
 
  private:
-  std::shared_ptr<CMonitorModule> monitorModule_;
+  friend class CSystemStatusModulePrivate;
+  std::unique_ptr<CSystemStatusModulePrivate> d;
 };
