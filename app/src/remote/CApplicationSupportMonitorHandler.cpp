@@ -1,0 +1,37 @@
+#include "remote/CApplicationSupportMonitorHandler.h"
+
+#include <QDebug>
+#include <QVariant>
+#include <QVariantList>
+
+#include "remote/CJsonObject.h"
+
+bool CApplicationSupportMonitorHandler::parseSupportMonitorsFromJson(
+    const std::shared_ptr<CJsonObject>& kJsonObject, QSet<QString>& kSupportMonitors) {
+  kSupportMonitors.clear();
+  QVariant value;
+  if (!kJsonObject || !kJsonObject->getValue({"supportMonitor"}, value, QVariant())) {
+    qWarning() << "[ CApplicationSupportMonitorHandler::parseSupportMonitorsFromJson ]"
+               << "Fail to get support monitor in json";
+    return false;
+  }
+  if (value.metaType().id() != QMetaType::QVariantList) {
+    qWarning() << "[ CApplicationSupportMonitorHandler::parseSupportMonitorsFromJson ]"
+               << "Fail to convert value to list";
+    return false;
+  }
+  for (const QVariant& element : value.toList()) {
+    switch (element.metaType().id()) {
+      case QMetaType::QString:
+      case QMetaType::LongLong:
+      case QMetaType::Int:
+      case QMetaType::Double:
+      case QMetaType::Bool:
+        kSupportMonitors.insert(element.toString().toLower());
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}

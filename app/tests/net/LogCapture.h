@@ -1,0 +1,62 @@
+#pragma once
+// Test helper: collects every Qt log message while it lives (any thread),
+// then gives the previous handler back.
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+class LogCapture {
+ public:
+  LogCapture() {
+    current() = this;
+    previous_ = qInstallMessageHandler(&LogCapture::handle);
+  }
+  ~LogCapture() {
+    qInstallMessageHandler(previous_);
+    current() = nullptr;
+  }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  QStringList lines() const {
+    QMutexLocker lock(&mutex_);
+    return lines_;
+  }
+  // Lines that contain every one of the parts.
+  int count(const QStringList& parts) const {
+    int n = 0;
+    for (const QString& line : lines()) {
+      bool all = true;
+      for (const QString& part : parts) all = all && line.contains(part);
+      if (all) ++n;
+    }
+    return n;
+  }
+  bool has(const QString& part) const { return count({part}) > 0; }
+  void clear() {
+    QMutexLocker lock(&mutex_);
+    lines_.clear();
+  }
+
+ private:
+  static LogCapture*& current() {
+    static LogCapture* instance = nullptr;
+    return instance;
+  }
+  static void handle(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    LogCapture* self = current();
+    if (!self) return;
+    static const char* const kLevels[] = {"D:", "W:", "C:", "F:", "I:"};
+    const int index = static_cast<int>(type);
+    const QString level = index >= 0 && index < 5 ? QString::fromLatin1(kLevels[index]) : QString();
+    QMutexLocker lock(&self->mutex_);
+    self->lines_ << level + QLatin1Char(' ') + message;
+  }
+
+  mutable QMutex mutex_;
+  QStringList lines_;
+  QtMessageHandler previous_ = nullptr;
+};
