@@ -1,0 +1,151 @@
+"""Tests of the sample catalogue server, against the server the ctest fixture
+started (TAVIMO_CATALOGUE_STATE names its state folder). Standard library only."""
+
+import json
+import os
+import ssl
+import time
+import unittest
+import urllib.error
+import urllib.request
+
+STATE = os.environ.get("TAVIMO_CATALOGUE_STATE", "")
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def server():
+    with open(os.path.join(STATE, "server.json")) as f:
+        return json.load(f)
+
+
+def fetch(path, context=None):
+    info = server()
+    if context is None:
+        context = ssl.create_default_context(cafile=info["ca"])
+    try:
+        with urllib.request.urlopen(info["url"] + path, context=context, timeout=20) as answer:
+            return answer.status, answer.read(), dict(answer.headers)
+    except urllib.error.HTTPError as error:
+        return error.code, error.read(), dict(error.headers)
+
+
+def document(path):
+    status, body, _ = fetch(path)
+    if status != 200:
+        raise AssertionError("%s answered %d" % (path, status))
+    return json.loads(body.decode("utf-8"))
+
+
+def set_faults(table):
+    path = os.path.join(STATE, "faults.json")
+    with open(path + ".tmp", "w") as f:
+        json.dump(table, f)
+    os.replace(path + ".tmp", path)
+
+
+class DocumentsTest(unittest.TestCase):
+    def test_every_listed_application_has_its_documents_and_icon(self):
+        names = document("/official/windows/applicationList.json")["applicationList"]
+        self.assertEqual(names, ["DisplayTuner", "ColorSense", "GameBoost", "PanelPilot"])
+        root = server()["url"]
+        for name in names:
+            info = document("/official/windows/%s/applicationInfo.json" % name)
+            for key in ("displayName", "description", "iconUrl", "programFilePath",
+                        "exeFileName", "downloadUrl", "latestVersion",
+                        "installShieldProductCode", "productCode"):
+                self.assertIsInstance(info[key], str, key)
+            self.assertIsInstance(info["type"], int)
+            self.assertIsInstance(info["isSupportAllMonitors"], bool)
+            self.assertTrue(info["iconUrl"].startswith(root + "/"), info["iconUrl"])
+            self.assertTrue(info["downloadUrl"].startswith(root + "/installers/%s/" % name))
+            status, icon, headers = fetch(info["iconUrl"][len(root):])
+            self.assertEqual(status, 200)
+            self.assertEqual(icon[:4], b"\0\0\1\0")  # ICO header
+            if not info["isSupportAllMonitors"]:
+                models = document("/official/windows/%s/supportMonitor.json" % name)
+                self.assertTrue(all(isinstance(m, str) for m in models["supportMonitor"]))
+
+    def test_sample_catalogue_cases(self):
+        tuner = document("/official/windows/DisplayTuner/applicationInfo.json")
+        self.assertTrue(tuner["isSupportAllMonitors"])
+        self.assertEqual(tuner["productCode"], "DisplayTuner")
+        colour = document("/official/windows/ColorSense/applicationInfo.json")
+        self.assertEqual(colour["installShieldProductCode"],
+                         "{3F2504E0-4F89-11D3-9A0C-0305E82C3301}")
+        self.assertIn("forceUpdateVersion",
+                      document("/official/windows/GameBoost/applicationInfo.json"))
+        self.assertEqual(document("/official/windows/PanelPilot/supportMonitor.json"),
+                         {"supportMonitor": ["KW49W"]})
+
+    def test_explore_and_self_update_documents(self):
+        explore = document("/official/explore/exploreContent.json")
+        self.assertTrue(explore["posts"] and explore["videos"])
+        root = server()["url"]
+        for post in explore["posts"]:
+            self.assertEqual(fetch(post["imageSource"][len(root):])[0], 200)
+        for video in explore["videos"]:
+            self.assertEqual(fetch(video["thumbnail"][len(root):])[0], 200)
+        update = document("/official/windows/softwareUpdateInfo.json")
+        self.assertIn("latestVersion", update)
+
+    def test_requests_are_logged(self):
+        fetch("/official/windows/applicationList.json?logged=1")
+        with open(os.path.join(STATE, "requests.log")) as f:
+            entries = [json.loads(line) for line in f if line.strip()]
+        self.assertTrue(any(e["path"] == "/official/windows/applicationList.json" and
+                            e["status"] == 200 for e in entries))
+
+
+class ChannelsTest(unittest.TestCase):
+    def test_test_channel_adds_an_application_and_falls_back_to_official(self):
+        names = document("/test/windows/applicationList.json")["applicationList"]
+        self.assertEqual(names[-1], "BetaLab")
+        self.assertEqual(document("/test/windows/ColorSense/applicationInfo.json")["displayName"],
+                         "ColorSense")
+        self.assertEqual(document("/test/windows/BetaLab/applicationInfo.json")["displayName"],
+                         "BetaLab")
+        self.assertEqual(fetch("/official/windows/BetaLab/applicationInfo.json")[0], 404)
+
+
+class FaultsTest(unittest.TestCase):
+    """Faults go on test-channel paths that the other suites do not read, since
+    the suites share one server and run in parallel."""
+
+    def tearDown(self):
+        set_faults({})
+
+    def test_status_html_and_truncation(self):
+        set_faults({"/test/windows/GameBoost/*": {"status": 503},
+                    "/test/windows/ColorSense/supportMonitor.json": {"html": True},
+                    "/test/windows/PanelPilot/applicationInfo.json": {"truncate": 12}})
+        status, body, headers = fetch("/test/windows/GameBoost/supportMonitor.json")
+        self.assertEqual(status, 503)
+        self.assertIn(b"<html>", body)
+        status, body, _ = fetch("/test/windows/ColorSense/supportMonitor.json")
+        self.assertEqual(status, 200)
+        self.assertTrue(body.startswith(b"<html>"))
+        with self.assertRaises(Exception):
+            fetch("/test/windows/PanelPilot/applicationInfo.json")
+
+    def test_bounded_stall(self):
+        set_faults({"/test/windows/PanelPilot/supportMonitor.json": {"stall": 1}})
+        start = time.time()
+        self.assertEqual(fetch("/test/windows/PanelPilot/supportMonitor.json")[0], 200)
+        self.assertGreaterEqual(time.time() - start, 0.9)
+
+
+class SafetyTest(unittest.TestCase):
+    def test_paths_outside_the_tree_are_not_served(self):
+        for path in ("/official/windows/../../../catalogue_server.py",
+                     "/official/windows/%2e%2e/%2e%2e/%2e%2e/catalogue_server.py",
+                     "/installers/../tree/official/windows/applicationList.json"):
+            self.assertEqual(fetch(path)[0], 404, path)
+
+    def test_certificate_is_for_the_loopback_address_only(self):
+        context = ssl.create_default_context()  # the system's CAs only
+        with self.assertRaises(urllib.error.URLError):
+            fetch("/official/windows/applicationList.json", context=context)
+
+
+if __name__ == "__main__":
+    unittest.main()
