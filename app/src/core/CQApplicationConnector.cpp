@@ -1,0 +1,7 @@
+#include "core/CQApplicationConnector.h"
+
+#include <QCoreApplication>
+
+QString CQApplicationConnector::applicationVersion() {
+  return QCoreApplication::applicationVersion();
+}

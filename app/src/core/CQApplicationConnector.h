@@ -1,0 +1,11 @@
+#pragma once
+// The program's own identity.
+
+#include <QString>
+
+class CQApplicationConnector {
+ public:
+  virtual ~CQApplicationConnector() = default;
+
+  virtual QString applicationVersion();
+};

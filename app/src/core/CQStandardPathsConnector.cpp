@@ -1,0 +1,7 @@
+#include "core/CQStandardPathsConnector.h"
+
+#include <QStandardPaths>
+
+QString CQStandardPathsConnector::appLocalDataLocation() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// One temporary folder (QTemporaryDir, Qt's default template), created on
+// construction and, unless auto-remove is switched off, deleted with the
+// connector.
+
+#include <QString>
+#include <QTemporaryDir>
+
+class CQTemporaryDirConnector {
+ public:
+  CQTemporaryDirConnector();
+  virtual ~CQTemporaryDirConnector();
+  CQTemporaryDirConnector(const CQTemporaryDirConnector&) = delete;
+  CQTemporaryDirConnector& operator=(const CQTemporaryDirConnector&) = delete;
+
+  virtual bool isValid();
+  virtual void setAutoRemove(bool autoRemove);
+  virtual QString path();
+
+ private:
+  QTemporaryDir dir_;
+};

@@ -1,0 +1,8 @@
+# Tests of the program's start-up spine: entry, log, single instance, module
+# registry, Controller, connectors and tasks.
+add_executable(app_core_tests
+  ${CMAKE_CURRENT_LIST_DIR}/qt_test_main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/connectors_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tasks_test.cpp)
+target_link_libraries(app_core_tests PRIVATE TavimoCore Qt6::Test GTest::gtest platform_testsupport)
+tavimo_add_gtest(app_core_tests COMPONENT app)
