@@ -24,6 +24,7 @@ struct CApplicationBasicProperties {
   QString installShieldProductCode;
   QString productCode;
   QString forceUpdateVersion;  // optional
+  QString sha256;  // optional: SHA-256 of the installer (hex); a download must match it
 };
 
 Q_DECLARE_METATYPE(CApplicationBasicProperties)

@@ -59,6 +59,9 @@ bool CApplicationDataHandler::ParseApplicationBasicPropertiesFromJson(
   if (json.contains({"forceUpdateVersion"})) {
     kProperties.forceUpdateVersion = json.getString({"forceUpdateVersion"});
   }
+  if (json.contains({"sha256"})) {
+    kProperties.sha256 = json.getString({"sha256"});
+  }
   return true;
 }
 
