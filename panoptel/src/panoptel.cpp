@@ -50,7 +50,9 @@ bool Panoptel::ObtainInfoByEnumDisplayDevices(std::vector<DisplayInfoWin>& displ
     const auto settings = pd::enumDisplaySettings(adapter->deviceName, pd::kRegistrySettings);
     const int32_t bitsPerPel = settings ? static_cast<int32_t>(settings->bitsPerPel) : 0;
 
-    for (uint32_t j = 0;; ++j) {
+    // An adapter without a name has no monitor devices to ask for (an empty
+    // name would address the adapters themselves).
+    for (uint32_t j = 0; !adapter->deviceName.empty(); ++j) {
       const auto monitor = pd::enumDisplayDevices(adapter->deviceName, j);
       if (!monitor) break;
       if (!(monitor->stateFlags & (pd::kMonitorActive | pd::kMonitorAttached))) continue;

@@ -244,14 +244,20 @@ int32_t changeDisplaySettings(std::wstring_view deviceName, const DisplayMode& m
         if (modes.is_array() && !modes.empty()) {
           const bool quarterTurn = next.orientation % 2 == 1;
           bool listed = false;
+          int64_t fastest = -1;  // highest listed rate of the requested size
           for (const auto& m : modes) {
             const int64_t w = getInt(m, "width", 0), h = getInt(m, "height", 0);
             const bool sizeMatches = (w == next.pelsWidth && h == next.pelsHeight) ||
                                      (quarterTurn && h == next.pelsWidth && w == next.pelsHeight);
-            if (sizeMatches && getInt(m, "frequency", next.displayFrequency) == next.displayFrequency) {
-              listed = true;
-              break;
-            }
+            if (!sizeMatches) continue;
+            const int64_t rate = getInt(m, "frequency", next.displayFrequency);
+            fastest = std::max(fastest, rate);
+            if (rate == next.displayFrequency) listed = true;
+          }
+          // Without a requested rate the system takes one the new size offers.
+          if (!listed && !(mode.fields & kFieldDisplayFrequency) && fastest > 0) {
+            next.displayFrequency = static_cast<uint32_t>(fastest);
+            listed = true;
           }
           if (!listed) {
             result = kDispChangeBadMode;
