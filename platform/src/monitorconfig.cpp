@@ -1,0 +1,431 @@
+// The monitor-configuration facility over the desk's monitors and their "ddc".
+#include "platform/monitorconfig.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "platform/desk.h"
+#include "platform/text.h"
+
+namespace platform::monitorconfig {
+namespace {
+
+// ---------------------------------------------------------------- desk reading
+
+const Json& member(const Json& j, const char* key) {
+  static const Json kNull;
+  if (!j.is_object()) return kNull;
+  auto it = j.find(key);
+  return it == j.end() ? kNull : *it;
+}
+
+bool getBool(const Json& j, const char* key, bool fallback) {
+  const Json& v = member(j, key);
+  return v.is_boolean() ? v.get<bool>() : fallback;
+}
+
+int64_t getInt(const Json& j, const char* key, int64_t fallback) {
+  const Json& v = member(j, key);
+  if (v.is_number_integer()) return v.get<int64_t>();
+  if (v.is_number_float()) return static_cast<int64_t>(v.get<double>());
+  return fallback;
+}
+
+std::string getString(const Json& j, const char* key) {
+  const Json& v = member(j, key);
+  return v.is_string() ? v.get<std::string>() : std::string();
+}
+
+const Json& arrayOf(const Json& j, const char* key) {
+  static const Json kEmpty = Json::array();
+  const Json& v = member(j, key);
+  return v.is_array() ? v : kEmpty;
+}
+
+bool monitorActive(const Json& m) { return getBool(m, "active", true); }
+
+std::shared_ptr<const Json> desk() {
+  std::string error;
+  auto d = loadDesk(&error);
+  if (!d) reportDeskError(error);
+  return d;
+}
+
+// A VCP code key of the desk: "0x10", "0XC9", "10" (hex either way).
+std::optional<uint8_t> parseCode(const std::string& key) {
+  std::string digits = key;
+  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) digits = digits.substr(2);
+  if (digits.empty() || digits.size() > 2) return std::nullopt;
+  char* end = nullptr;
+  const unsigned long v = std::strtoul(digits.c_str(), &end, 16);
+  if (!end || *end != '\0') return std::nullopt;
+  return static_cast<uint8_t>(v);
+}
+
+std::string codeText(uint8_t code) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", code);
+  return text;
+}
+
+// The desk's "vcp" member whose key names `code`, or the end of the object.
+template <typename JsonT>
+auto findCode(JsonT& vcp, uint8_t code) -> decltype(vcp.end()) {
+  for (auto it = vcp.begin(); it != vcp.end(); ++it) {
+    const auto parsed = parseCode(it.key());
+    if (parsed && *parsed == code) return it;
+  }
+  return vcp.end();
+}
+
+const Json* findAdapter(const Json& d, const std::string& deviceName, size_t* index = nullptr) {
+  const Json& list = arrayOf(d, "adapters");
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (equalsIgnoreCaseAscii(getString(list[i], "deviceName"), deviceName)) {
+      if (index) *index = i;
+      return &list[i];
+    }
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- handles
+
+// What a physical-monitor handle stands for: the monitor's desk id when it
+// has one (so it follows the monitor), else its place on its adapter.
+struct HandleTarget {
+  std::string id;
+  std::string adapterName;
+  size_t monitorIndex = 0;
+  std::string label() const { return id.empty() ? adapterName + "#" + std::to_string(monitorIndex) : id; }
+};
+
+std::mutex gHandlesMutex;
+std::map<PhysicalMonitorHandle, HandleTarget> gHandles;
+std::atomic<PhysicalMonitorHandle> gNextHandle{0x4d430000};
+
+std::optional<HandleTarget> targetOf(PhysicalMonitorHandle handle) {
+  std::lock_guard<std::mutex> lock(gHandlesMutex);
+  auto it = gHandles.find(handle);
+  if (it == gHandles.end()) return std::nullopt;
+  return it->second;
+}
+
+// Finds the monitor a handle stands for in `d` (a desk, mutable or not).
+template <typename JsonT>
+auto locateMonitor(JsonT& d, const HandleTarget& target) -> decltype(&d["adapters"][0]) {
+  if (!d.is_object()) return nullptr;
+  auto adaptersIt = d.find("adapters");
+  if (adaptersIt == d.end() || !adaptersIt->is_array()) return nullptr;
+  for (auto& adapter : *adaptersIt) {
+    if (!adapter.is_object()) continue;
+    auto monitorsIt = adapter.find("monitors");
+    if (monitorsIt == adapter.end() || !monitorsIt->is_array()) continue;
+    if (!target.id.empty()) {
+      for (auto& m : *monitorsIt)
+        if (getString(m, "id") == target.id) return &m;
+    } else if (equalsIgnoreCaseAscii(getString(adapter, "deviceName"), target.adapterName) &&
+               target.monitorIndex < monitorsIt->size()) {
+      return &(*monitorsIt)[target.monitorIndex];
+    }
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- DDC/CI calls
+
+// One DDC/CI call: the handle's monitor from the current desk, its "ddc", and
+// whether an injected failure takes this call.
+struct Exchange {
+  std::optional<HandleTarget> target;
+  std::shared_ptr<const Json> desk;
+  const Json* monitor = nullptr;
+  const Json* ddc = nullptr;
+  std::string failure;  // "" when the monitor can answer
+};
+
+bool injectMatches(const Json& entry, const char* op, std::optional<uint8_t> code) {
+  const std::string entryOp = getString(entry, "op");
+  if (!entryOp.empty() && entryOp != "any" && entryOp != op) return false;
+  const std::string entryCode = getString(entry, "code");
+  if (!entryCode.empty()) {
+    const auto parsed = parseCode(entryCode);
+    if (!code || !parsed || *parsed != *code) return false;
+  }
+  return true;
+}
+
+// True when an entry of "inject" takes this call. An entry with a "count"
+// fails that many matching calls (the count is used up on the desk, so it
+// holds across processes); one without fails every matching call.
+bool injectedFailure(const Exchange& ex, const char* op, std::optional<uint8_t> code) {
+  const Json& inject = arrayOf(*ex.ddc, "inject");
+  bool counted = false;
+  for (const auto& entry : inject) {
+    if (!injectMatches(entry, op, code)) continue;
+    const Json& count = member(entry, "count");
+    if (!count.is_number()) return true;
+    if (getInt(entry, "count", 0) > 0) counted = true;
+  }
+  if (!counted) return false;
+  bool taken = false;
+  std::string error;
+  editDesk(
+      [&](Json& d) {
+        Json* m = locateMonitor(d, *ex.target);
+        if (!m || !m->is_object()) return false;
+        auto ddcIt = m->find("ddc");
+        if (ddcIt == m->end() || !ddcIt->is_object()) return false;
+        auto injectIt = ddcIt->find("inject");
+        if (injectIt == ddcIt->end() || !injectIt->is_array()) return false;
+        for (auto& entry : *injectIt) {
+          if (!injectMatches(entry, op, code) || !member(entry, "count").is_number()) continue;
+          const int64_t left = getInt(entry, "count", 0);
+          if (left <= 0) continue;
+          entry["count"] = left - 1;
+          taken = true;
+          return true;
+        }
+        return false;
+      },
+      &error);
+  if (!error.empty()) reportDeskError(error);
+  return taken;
+}
+
+void simulateLatency(const Json& ddc, const char* kind) {
+  const int64_t ms = getInt(member(ddc, "latencyMs"), kind, 0);
+  if (ms > 0) sleepFor(ms);
+}
+
+// Resolves the handle and applies latency and injected failures of `op`.
+Exchange begin(PhysicalMonitorHandle handle, const char* op, const char* latencyKind,
+               std::optional<uint8_t> code) {
+  Exchange ex;
+  ex.target = targetOf(handle);
+  if (!ex.target) {
+    ex.failure = "invalidHandle";
+    return ex;
+  }
+  ex.desk = desk();
+  if (!ex.desk) {
+    ex.failure = "deskError";
+    return ex;
+  }
+  ex.monitor = locateMonitor(*ex.desk, *ex.target);
+  if (!ex.monitor || !monitorActive(*ex.monitor)) {
+    ex.failure = "noMonitor";
+    return ex;
+  }
+  const Json& ddc = member(*ex.monitor, "ddc");
+  if (!ddc.is_object() || !getBool(ddc, "enabled", true)) {
+    ex.failure = "noDdc";
+    return ex;
+  }
+  ex.ddc = &ddc;
+  simulateLatency(ddc, latencyKind);
+  if (injectedFailure(ex, op, code)) ex.failure = "injected";
+  return ex;
+}
+
+std::string targetLabel(const Exchange& ex, PhysicalMonitorHandle handle) {
+  if (ex.target) return ex.target->label();
+  char text[32];
+  std::snprintf(text, sizeof text, "handle:%#lx", static_cast<unsigned long>(handle));
+  return text;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- physical monitors
+
+std::optional<uint32_t> getNumberOfPhysicalMonitors(displays::MonitorHandle monitor) {
+  const auto info = displays::getMonitorInfo(monitor);
+  if (!info) return std::nullopt;
+  auto d = desk();
+  if (!d) return std::nullopt;
+  const Json* adapter = findAdapter(*d, toUtf8(info->deviceName));
+  if (!adapter) return std::nullopt;
+  const Json& fault = member(member(*adapter, "faults"), "physicalMonitorCount");
+  if ((fault.is_string() && fault.get<std::string>() == "fail") || (fault.is_boolean() && fault.get<bool>())) {
+    journal("monitorconfig", "getNumberOfPhysicalMonitors", toUtf8(info->deviceName), "injected");
+    return std::nullopt;
+  }
+  if (fault.is_number_integer()) return static_cast<uint32_t>(std::max<int64_t>(0, fault.get<int64_t>()));
+  uint32_t count = 0;
+  for (const auto& m : arrayOf(*adapter, "monitors"))
+    if (monitorActive(m)) ++count;
+  return count;
+}
+
+std::optional<std::vector<PhysicalMonitor>> getPhysicalMonitors(displays::MonitorHandle monitor,
+                                                                uint32_t arraySize) {
+  const auto info = displays::getMonitorInfo(monitor);
+  if (!info) return std::nullopt;
+  const std::string adapterName = toUtf8(info->deviceName);
+  auto d = desk();
+  if (!d) return std::nullopt;
+  const Json* adapter = findAdapter(*d, adapterName);
+  if (!adapter) return std::nullopt;
+  if (getBool(member(*adapter, "faults"), "physicalMonitorsFail", false)) {
+    journal("monitorconfig", "getPhysicalMonitors", adapterName, "injected");
+    return std::nullopt;
+  }
+  std::vector<HandleTarget> targets;
+  const Json& mons = arrayOf(*adapter, "monitors");
+  for (size_t i = 0; i < mons.size(); ++i) {
+    if (!monitorActive(mons[i])) continue;
+    targets.push_back(HandleTarget{getString(mons[i], "id"), adapterName, i});
+  }
+  if (arraySize == 0 || targets.empty() || arraySize < targets.size()) {
+    journal("monitorconfig", "getPhysicalMonitors", adapterName, "invalidParameter");
+    return std::nullopt;
+  }
+  std::vector<PhysicalMonitor> result;
+  std::lock_guard<std::mutex> lock(gHandlesMutex);
+  for (const auto& t : targets) {
+    PhysicalMonitor pm;
+    pm.handle = gNextHandle++;
+    const Json& m = mons[t.monitorIndex];
+    pm.description = fromUtf8(m.contains("description") ? getString(m, "description") : "Generic PnP Monitor");
+    gHandles[pm.handle] = t;
+    result.push_back(std::move(pm));
+  }
+  return result;
+}
+
+bool destroyPhysicalMonitor(PhysicalMonitorHandle handle) {
+  std::lock_guard<std::mutex> lock(gHandlesMutex);
+  return gHandles.erase(handle) == 1;
+}
+
+bool destroyPhysicalMonitors(const std::vector<PhysicalMonitor>& monitors) {
+  bool all = true;
+  for (const auto& m : monitors) all = destroyPhysicalMonitor(m.handle) && all;
+  return all;
+}
+
+size_t openPhysicalMonitorCount() {
+  std::lock_guard<std::mutex> lock(gHandlesMutex);
+  return gHandles.size();
+}
+
+// ---------------------------------------------------------------- VCP
+
+std::optional<VcpReply> getVcpFeature(PhysicalMonitorHandle handle, uint8_t code) {
+  Exchange ex = begin(handle, "get", "get", code);
+  std::optional<VcpReply> reply;
+  if (ex.failure.empty()) {
+    const Json& vcp = member(*ex.ddc, "vcp");
+    if (vcp.is_object()) {
+      auto it = findCode(vcp, code);
+      if (it != vcp.end()) {
+        VcpReply r;
+        r.current = static_cast<uint32_t>(getInt(*it, "cur", 0));
+        r.maximum = static_cast<uint32_t>(getInt(*it, "max", 0));
+        r.type = getBool(*it, "momentary", false) ? VcpCodeType::Momentary : VcpCodeType::SetParameter;
+        reply = r;
+      }
+    }
+    if (!reply) ex.failure = "unsupported";
+  }
+  Json detail{{"code", codeText(code)}};
+  if (reply) {
+    detail["value"] = reply->current;
+    detail["max"] = reply->maximum;
+  }
+  journal("monitorconfig", "getVcpFeature", targetLabel(ex, handle), reply ? "ok" : ex.failure, detail);
+  return reply;
+}
+
+bool setVcpFeature(PhysicalMonitorHandle handle, uint8_t code, uint32_t value) {
+  Exchange ex = begin(handle, "set", "set", code);
+  bool ok = false;
+  bool ignored = false;
+  if (ex.failure.empty()) {
+    std::string error;
+    std::string failure = "unsupported";
+    editDesk(
+        [&](Json& d) {
+          Json* m = locateMonitor(d, *ex.target);
+          if (!m || !monitorActive(*m)) {
+            failure = "noMonitor";
+            return false;
+          }
+          auto ddcIt = m->find("ddc");
+          if (ddcIt == m->end() || !ddcIt->is_object()) return false;
+          auto vcpIt = ddcIt->find("vcp");
+          if (vcpIt == ddcIt->end() || !vcpIt->is_object()) return false;
+          auto it = findCode(*vcpIt, code);
+          if (it == vcpIt->end() || !it->is_object()) return false;
+          if (getBool(*it, "readOnly", false)) {
+            failure = "readOnly";
+            return false;
+          }
+          ok = true;
+          if (getBool(*ddcIt, "ignoreWrites", false) || getBool(*it, "ignoreWrites", false)) {
+            ignored = true;
+            return false;
+          }
+          (*it)["cur"] = value;
+          return true;
+        },
+        &error);
+    if (!error.empty()) {
+      reportDeskError(error);
+      ok = false;
+      failure = "deskError";
+    }
+    if (!ok) ex.failure = failure;
+  }
+  Json detail{{"code", codeText(code)}, {"value", value}};
+  if (ignored) detail["ignored"] = true;
+  journal("monitorconfig", "setVcpFeature", targetLabel(ex, handle), ok ? "ok" : ex.failure, detail);
+  return ok;
+}
+
+// ---------------------------------------------------------------- capabilities
+
+std::optional<uint32_t> getCapabilitiesStringLength(PhysicalMonitorHandle handle) {
+  Exchange ex = begin(handle, "capabilitiesLength", "capabilities", std::nullopt);
+  std::optional<uint32_t> length;
+  if (ex.failure.empty()) {
+    const Json& caps = member(*ex.ddc, "capabilities");
+    if (caps.is_string())
+      length = static_cast<uint32_t>(caps.get<std::string>().size() + 1);
+    else
+      ex.failure = "unsupported";
+  }
+  journal("monitorconfig", "getCapabilitiesStringLength", targetLabel(ex, handle), length ? "ok" : ex.failure,
+          length ? Json{{"length", *length}} : Json());
+  return length;
+}
+
+bool capabilitiesRequestAndCapabilitiesReply(PhysicalMonitorHandle handle, char* buffer, uint32_t length) {
+  Exchange ex = begin(handle, "capabilities", "capabilities", std::nullopt);
+  bool ok = false;
+  if (ex.failure.empty()) {
+    const Json& caps = member(*ex.ddc, "capabilities");
+    if (!caps.is_string()) {
+      ex.failure = "unsupported";
+    } else {
+      const std::string text = caps.get<std::string>();
+      if (!buffer || static_cast<uint64_t>(text.size()) + 1 > length) {
+        ex.failure = "bufferTooSmall";
+      } else {
+        std::memcpy(buffer, text.c_str(), text.size() + 1);
+        ok = true;
+      }
+    }
+  }
+  journal("monitorconfig", "capabilitiesRequest", targetLabel(ex, handle), ok ? "ok" : ex.failure,
+          Json{{"length", length}});
+  return ok;
+}
+
+}  // namespace platform::monitorconfig
