@@ -1,0 +1,361 @@
+#include "MonitorStore.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "panoptel/edidparser.h"
+#include "platform/desk.h"
+#include "platform/displays.h"
+#include "platform/text.h"
+#include "registryedid.h"
+
+namespace pirrel {
+
+namespace displays = platform::displays;
+namespace mc = platform::monitorconfig;
+
+namespace {
+
+constexpr uint64_t kRefreshSkipMs = 500;
+constexpr int kPauseAfterJobMs = 20;        // spaces the DDC/CI commands of one monitor
+constexpr auto kResultPoll = std::chrono::milliseconds(20);
+constexpr int kCapabilityLengthTries = 5;
+constexpr int kCapabilityRetrySleepMs = 50;
+constexpr uint32_t kAssumedCapabilityLength = 260;
+
+uint64_t systemClockMs() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+bool sameIdentity(const MonitorRecord& a, const MonitorRecord& b) {
+  return a.modelName == b.modelName && a.serialNumber == b.serialNumber;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- enumeration
+
+std::vector<MonitorRecord> EnumerateMonitors() {
+  std::vector<MonitorRecord> records;
+  for (uint32_t adapterIndex = 0;; ++adapterIndex) {
+    const auto adapter = displays::enumDisplayDevices(L"", adapterIndex);
+    if (!adapter) break;
+    // Only the adapter's first monitor device: a second one (clone mode) is
+    // not looked at.
+    const auto monitor = displays::enumDisplayDevices(adapter->deviceName, 0);
+    if (!monitor) continue;
+    if ((monitor->stateFlags & (displays::kMonitorActive | displays::kMonitorAttached)) == 0) continue;
+
+    EDIDParser parser;
+    parser.SetRaw(panoptel::detail::readRegistryEdid(platform::toUtf8(monitor->deviceId)));
+    MonitorRecord record;
+    record.gdiDeviceName = adapter->deviceName;
+    record.edid = parser.GetRaw();
+    record.modelName = parser.GetModelName();
+    if (record.modelName.empty()) record.modelName = monitor->deviceString;
+    record.serialNumber = parser.GetSN();
+    if (record.serialNumber.empty()) record.serialNumber = panoptel::detail::biosSerialNumber();
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+// ---------------------------------------------------------------- jobs
+
+void RunJob(mc::PhysicalMonitorHandle handle, VcpJob& job) {
+  switch (job.operation) {
+    case 0: {
+      const auto reply = mc::getVcpFeature(handle, job.vcpCode);
+      if (reply) {
+        job.value = static_cast<int>(reply->current);
+        job.maximum = static_cast<int>(reply->maximum);
+        job.result = 0;
+      } else {
+        job.result = -6;
+      }
+      return;
+    }
+    case 1: {
+      const uint32_t value = static_cast<uint32_t>(job.value);
+      job.result = mc::setVcpFeature(handle, job.vcpCode, value) ? 0 : -6;
+      if (!job.verify) return;
+      // The peer's fields decide how long this monitor's worker is busy, so
+      // they are bounded here (the job itself keeps what was sent).
+      const int retryDelayMs = std::clamp(job.retryDelayMs, 0, kMaxRetryDelayMs);
+      const int retryCount = std::min(job.retryCount, kMaxRetryCount);
+      job.result = -6;
+      if (retryCount < 2) return;
+      int count = 0;
+      for (;;) {
+        const auto reply = mc::getVcpFeature(handle, job.verifyCode);
+        if (reply && reply->current == value) {
+          job.result = 0;
+          return;
+        }
+        platform::sleepFor(retryDelayMs);
+        mc::setVcpFeature(handle, job.vcpCode, value);
+        if (++count >= retryCount - 1) {
+          job.result = -6;
+          return;
+        }
+      }
+    }
+    default:
+      job.result = -4;
+      return;
+  }
+}
+
+// ---------------------------------------------------------------- entries
+
+struct MonitorStore::Entry {
+  std::vector<mc::PhysicalMonitor> physicalMonitors;  // never empty
+  MonitorRecord record;
+
+  std::mutex counterLock;
+  int jobCounter = 0;
+
+  std::mutex queueLock;
+  std::condition_variable queueChanged;
+  std::deque<VcpJob> queue;
+  bool stopRequested = false;
+
+  std::mutex resultLock;
+  std::condition_variable resultPosted;
+  std::vector<VcpJob> results;
+
+  std::atomic<bool> removed{false};  // left the store; waiters answer -2
+  std::thread worker;
+
+  ~Entry() { ReleaseHandles(); }
+
+  void ReleaseHandles() {
+    if (!physicalMonitors.empty()) mc::destroyPhysicalMonitors(physicalMonitors);
+    physicalMonitors.clear();
+  }
+
+  void Work() {
+    for (;;) {
+      VcpJob job;
+      {
+        std::unique_lock<std::mutex> lock(queueLock);
+        queueChanged.wait(lock, [&] { return stopRequested || !queue.empty(); });
+        if (stopRequested) return;  // queued jobs stay for the next worker
+        job = queue.front();
+        queue.pop_front();
+      }
+      RunJob(physicalMonitors.front().handle, job);
+      {
+        std::lock_guard<std::mutex> lock(resultLock);
+        results.push_back(job);
+      }
+      resultPosted.notify_all();
+      platform::sleepFor(kPauseAfterJobMs);
+    }
+  }
+};
+
+MonitorStore::MonitorStore() = default;
+
+MonitorStore::~MonitorStore() { Shutdown(); }
+
+int MonitorStore::FindMonitor(const std::wstring& modelName, const std::wstring& serialNumber) const {
+  for (int i = static_cast<int>(entries_.size()) - 1; i >= 0; --i) {
+    const MonitorRecord& r = entries_[static_cast<size_t>(i)]->record;
+    if (r.modelName == modelName && r.serialNumber == serialNumber) return i;
+  }
+  return -1;
+}
+
+void MonitorStore::StopWorkers() {
+  for (auto& entry : entries_) {
+    {
+      std::lock_guard<std::mutex> lock(entry->queueLock);
+      entry->stopRequested = true;
+    }
+    entry->queueChanged.notify_all();
+  }
+  for (auto& entry : entries_)
+    if (entry->worker.joinable()) entry->worker.join();
+}
+
+void MonitorStore::StartWorkers() {
+  for (auto& entry : entries_) {
+    {
+      std::lock_guard<std::mutex> lock(entry->queueLock);
+      entry->stopRequested = false;
+    }
+    Entry* e = entry.get();
+    entry->worker = std::thread([e] { e->Work(); });
+  }
+}
+
+void MonitorStore::Refresh() {
+  const std::vector<displays::MonitorHandle> handles = displays::enumDisplayMonitors();
+
+  std::lock_guard<std::mutex> lock(storeLock_);
+  if (shutDown_) return;
+  const uint64_t now = systemClockMs();
+  if (lastRefreshMs_ != 0 && now - lastRefreshMs_ <= kRefreshSkipMs) return;
+
+  StopWorkers();
+  const std::vector<MonitorRecord> records = EnumerateMonitors();
+  ++refreshCount_;
+
+  std::vector<std::shared_ptr<Entry>> fresh;
+  for (const displays::MonitorHandle handle : handles) {
+    const auto count = mc::getNumberOfPhysicalMonitors(handle);
+    if (!count || *count == 0) {
+      // Every operation of an entry uses its first physical monitor, so a
+      // display without one gets no entry.
+      std::printf("Pirrel: display %#lx has no physical monitor; skipped\n", static_cast<unsigned long>(handle));
+      continue;
+    }
+    auto physical = mc::getPhysicalMonitors(handle, *count);
+    if (!physical || physical->empty()) {
+      std::printf("Pirrel: physical monitors of display %#lx cannot be opened; skipped\n",
+                  static_cast<unsigned long>(handle));
+      continue;
+    }
+    const auto info = displays::getMonitorInfo(handle);
+    const MonitorRecord* record = nullptr;
+    if (info) {
+      for (const auto& r : records) {
+        if (r.gdiDeviceName == info->deviceName) {
+          record = &r;
+          break;
+        }
+      }
+    }
+    if (!record) {
+      mc::destroyPhysicalMonitors(*physical);
+      continue;
+    }
+    auto entry = std::make_shared<Entry>();
+    entry->physicalMonitors = std::move(*physical);
+    entry->record = *record;
+    fresh.push_back(std::move(entry));
+  }
+
+  // Entries whose monitor is no longer found leave the store.
+  for (size_t i = entries_.size(); i-- > 0;) {
+    const auto& entry = entries_[i];
+    const bool stays = std::any_of(fresh.begin(), fresh.end(),
+                                   [&](const auto& f) { return sameIdentity(f->record, entry->record); });
+    if (stays) continue;
+    entry->ReleaseHandles();
+    entry->removed = true;
+    entry->resultPosted.notify_all();
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+
+  // A monitor the store already had keeps its entry (handles, queue, results,
+  // job counter); the others are appended in enumeration order.
+  const size_t kept = entries_.size();
+  for (auto& f : fresh) {
+    const bool known = std::any_of(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(kept),
+                                   [&](const auto& e) { return sameIdentity(e->record, f->record); });
+    if (known)
+      f->ReleaseHandles();
+    else
+      entries_.push_back(std::move(f));
+  }
+
+  StartWorkers();
+  lastRefreshMs_ = systemClockMs();
+}
+
+std::vector<MonitorRecord> MonitorStore::Snapshot() const {
+  std::lock_guard<std::mutex> lock(storeLock_);
+  std::vector<MonitorRecord> records;
+  records.reserve(entries_.size());
+  for (const auto& entry : entries_) records.push_back(entry->record);
+  return records;
+}
+
+int MonitorStore::GetCapabilityString(const std::wstring& modelName, const std::wstring& serialNumber,
+                                      std::string* out) {
+  std::lock_guard<std::mutex> lock(storeLock_);
+  const int index = FindMonitor(modelName, serialNumber);
+  if (index < 0) return -2;
+  const mc::PhysicalMonitorHandle handle = entries_[static_cast<size_t>(index)]->physicalMonitors.front().handle;
+
+  uint32_t length = kAssumedCapabilityLength;
+  for (int attempt = 0; attempt < kCapabilityLengthTries; ++attempt) {
+    if (const auto got = mc::getCapabilitiesStringLength(handle)) {
+      length = *got;
+      break;
+    }
+    platform::sleepFor(kCapabilityRetrySleepMs);
+  }
+  std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
+  if (!mc::capabilitiesRequestAndCapabilitiesReply(handle, buffer.data(), length)) return -1;
+  if (out) *out = std::string(buffer.data());
+  return 0;
+}
+
+int MonitorStore::ProcessVCP(int clientId, const std::wstring& modelName, const std::wstring& serialNumber,
+                             VcpJob& job, const std::function<bool()>& cancelled) {
+  job.clientId = clientId;
+  std::shared_ptr<Entry> entry;
+  {
+    std::lock_guard<std::mutex> lock(storeLock_);
+    const int index = FindMonitor(modelName, serialNumber);
+    if (index < 0) return -2;
+    entry = entries_[static_cast<size_t>(index)];
+    {
+      std::lock_guard<std::mutex> counter(entry->counterLock);
+      job.jobId = entry->jobCounter++;
+    }
+    {
+      std::lock_guard<std::mutex> queue(entry->queueLock);
+      entry->queue.push_back(job);
+    }
+  }
+  entry->queueChanged.notify_all();
+
+  const int jobId = job.jobId;
+  auto takeResult = [&](std::vector<VcpJob>& results) -> bool {
+    for (size_t i = results.size(); i-- > 0;) {
+      if (results[i].jobId != jobId) continue;
+      job = results[i];
+      results.erase(results.begin() + static_cast<std::ptrdiff_t>(i));
+      return true;
+    }
+    return false;
+  };
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(storeLock_);
+      const int index = FindMonitor(modelName, serialNumber);
+      if (index < 0 || entries_[static_cast<size_t>(index)] != entry) return -2;
+    }
+    {
+      std::unique_lock<std::mutex> lock(entry->resultLock);
+      if (takeResult(entry->results)) return job.result;
+      entry->resultPosted.wait_for(lock, kResultPoll, [&] {
+        return entry->removed.load() ||
+               std::any_of(entry->results.begin(), entry->results.end(),
+                           [&](const VcpJob& j) { return j.jobId == jobId; });
+      });
+    }
+    if (cancelled && cancelled()) return -2;
+  }
+}
+
+void MonitorStore::Shutdown() {
+  std::lock_guard<std::mutex> lock(storeLock_);
+  if (shutDown_) return;
+  shutDown_ = true;
+  StopWorkers();
+  for (auto& entry : entries_) {
+    entry->ReleaseHandles();
+    entry->removed = true;
+    entry->resultPosted.notify_all();
+  }
+  entries_.clear();
+}
+
+}  // namespace pirrel

@@ -1,0 +1,181 @@
+#include "PirrelService.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "Rotation.h"
+#include "platform/rpc/wire.h"
+
+namespace pirrel {
+
+namespace pb = tavimo::pirrelink;
+namespace rpc = platform::rpc;
+
+namespace {
+
+grpc::Status badInput(const char* procedure, const std::string& what) {
+  std::printf("Pirrel: %s: %s\n", procedure, what.c_str());
+  return grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, what);
+}
+
+struct Identity {
+  std::wstring modelName;
+  std::wstring serialNumber;
+};
+
+std::optional<Identity> identityOf(const std::string& modelBytes, const std::string& serialBytes,
+                                   std::string* error) {
+  auto model = rpc::fromWideWire(modelBytes, error);
+  if (!model) return std::nullopt;
+  auto serial = rpc::fromWideWire(serialBytes, error);
+  if (!serial) return std::nullopt;
+  return Identity{std::move(*model), std::move(*serial)};
+}
+
+}  // namespace
+
+PirrelService::PirrelService(rpc::ServiceHost& host, MonitorStore& store, ListenerClientRegistry& registry)
+    : host_(host), store_(store), registry_(registry) {}
+
+grpc::Status PirrelService::RegisterClient(grpc::ServerContext*, const pb::RegisterClientRequest* request,
+                                           pb::RegisterClientReply* reply) {
+  auto slot = host_.calls().enter();
+  reply->set_client_id(static_cast<int32_t>(registry_.Register(request->process_id())));
+  return grpc::Status::OK;
+}
+
+grpc::Status PirrelService::ReleaseClient(grpc::ServerContext*, const pb::Empty*, pb::Empty*) {
+  auto slot = host_.calls().enter();
+  if (registry_.CountRunning() != 1) return grpc::Status::OK;
+  if (int status = host_.stopListening())
+    std::printf("RpcMgmtStopServerListening() failed with status code %d\n", status);
+  if (int status = host_.unregisterServices())
+    std::printf("RpcServerUnregisterIf() failed with status code %d\n", status);
+  return grpc::Status::OK;
+}
+
+grpc::Status PirrelService::UpdateDisplay(grpc::ServerContext*, const pb::Empty*, pb::ResultReply* reply) {
+  auto slot = host_.calls().enter();
+  store_.Refresh();
+  reply->set_result(0);
+  return grpc::Status::OK;
+}
+
+grpc::Status PirrelService::GetAllDisplayEDID(grpc::ServerContext*, const pb::ClientRequest*,
+                                              pb::AllDisplayEDIDReply* reply) {
+  auto slot = host_.calls().enter();
+  const std::vector<MonitorRecord> records = store_.Snapshot();
+  for (const MonitorRecord& r : records) {
+    reply->add_edid(std::string(r.edid.begin(), r.edid.end()));
+    reply->add_model_name(rpc::toWideWire(r.modelName));
+    reply->add_serial_number(rpc::toWideWire(r.serialNumber));
+  }
+  reply->set_count(static_cast<int32_t>(records.size()));
+  reply->set_result(0);
+  return grpc::Status::OK;
+}
+
+grpc::Status PirrelService::GetCapabilityString(grpc::ServerContext*, const pb::MonitorRequest* request,
+                                                pb::TextReply* reply) {
+  auto slot = host_.calls().enter();
+  std::string error;
+  const auto id = identityOf(request->model_name(), request->serial_number(), &error);
+  if (!id) return badInput("GetCapabilityString", error);
+  std::string text;
+  const int result = store_.GetCapabilityString(id->modelName, id->serialNumber, &text);
+  reply->set_result(result);
+  if (result == 0) reply->set_text(rpc::toNarrowWire(text));
+  return grpc::Status::OK;
+}
+
+grpc::Status PirrelService::ProcessVCP(grpc::ServerContext* context, const pb::ProcessVCPRequest* request,
+                                       pb::ProcessVCPReply* reply) {
+  auto slot = host_.calls().enter();
+  std::string error;
+  const auto id = identityOf(request->model_name(), request->serial_number(), &error);
+  if (!id) return badInput("ProcessVCP", error);
+  const auto record = rpc::decodeJob(request->job(), &error);
+  if (!record) return badInput("ProcessVCP", error);
+
+  VcpJob job;
+  job.operation = record->operation;
+  job.value = record->value;
+  job.maximum = record->maximum;
+  job.retryDelayMs = record->retryDelayMs;
+  job.retryCount = record->retryCount;
+  job.vcpCode = record->vcpCode;
+  job.verifyCode = record->verifyCode;
+  job.verify = record->verify != 0;
+  const int result = store_.ProcessVCP(request->client_id(), id->modelName, id->serialNumber, job,
+                                       [context] { return context->IsCancelled(); });
+
+  rpc::JobRecord back;
+  back.operation = job.operation;
+  back.value = job.value;
+  back.maximum = job.maximum;
+  back.retryDelayMs = job.retryDelayMs;
+  back.retryCount = job.retryCount;
+  back.vcpCode = job.vcpCode;
+  back.verifyCode = job.verifyCode;
+  back.verify = job.verify ? 1 : 0;
+  reply->set_result(result);
+  reply->set_job(rpc::encodeJob(back));
+  return grpc::Status::OK;
+}
+
+grpc::Status PirrelService::GetMonitorRotationByOSApi(grpc::ServerContext*, const pb::MonitorRequest* request,
+                                                      pb::RotationReply* reply) {
+  auto slot = host_.calls().enter();
+  std::string error;
+  const auto id = identityOf(request->model_name(), request->serial_number(), &error);
+  if (!id) return badInput("GetMonitorRotationByOSApi", error);
+  long angle = 0;
+  reply->set_result(GetMonitorRotation(id->modelName, id->serialNumber, &angle));
+  reply->set_angle(static_cast<int32_t>(angle));
+  return grpc::Status::OK;
+}
+
+grpc::Status PirrelService::SetMonitorRotationByOSApi(grpc::ServerContext*, const pb::SetRotationRequest* request,
+                                                      pb::ResultReply* reply) {
+  auto slot = host_.calls().enter();
+  std::string error;
+  const auto id = identityOf(request->model_name(), request->serial_number(), &error);
+  if (!id) return badInput("SetMonitorRotationByOSApi", error);
+  reply->set_result(SetMonitorRotation(id->modelName, id->serialNumber, request->angle()));
+  return grpc::Status::OK;
+}
+
+grpc::Status PirrelService::SetPanelBrightness(grpc::ServerContext*, const pb::SetPanelBrightnessRequest* request,
+                                               pb::ResultReply* reply) {
+  auto slot = host_.calls().enter();
+  std::string error;
+  const auto id = identityOf(request->model_name(), request->serial_number(), &error);
+  if (!id) return badInput("SetPanelBrightness", error);
+  reply->set_result(pirrel::SetPanelBrightness(id->modelName, id->serialNumber, request->level()));
+  return grpc::Status::OK;
+}
+
+int RunService() {
+  ListenerClientRegistry registry;
+  MonitorStore store;
+  store.Refresh();  // the monitor list is ready before the first call
+
+  rpc::ServiceHost host;
+  PirrelService service(host, store, registry);
+  if (int status = host.useEndpoint("Pirrelink")) {
+    std::printf("RpcServerUseProtseqEp() failed with status code %d\n", status);
+    return -1;
+  }
+  if (int status = host.registerService(&service)) {
+    std::printf("RpcServerRegisterIf() failed with status code %d\n", status);
+    return -1;
+  }
+  if (int status = host.listen()) {
+    std::printf("RpcServerListen() failed with status code %d\n", status);
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace pirrel

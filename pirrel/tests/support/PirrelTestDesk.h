@@ -1,0 +1,135 @@
+#pragma once
+// Desks for the video-port tests: adapters with monitors whose EDIDs are built
+// from fields, DDC/CI tables and helpers to read the journal and to end any
+// service a test left running.
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/desk.h"
+#include "platform/edidbuilder.h"
+#include "platform/process.h"
+#include "platform/rpc/endpoint.h"
+#include "platform/text.h"
+
+namespace pirreltest {
+
+using platform::Json;
+
+struct TestMonitor {
+  std::string id = "A";
+  std::string model = "KW27Q Series";  // "" for an EDID without a model name
+  std::string serial = "KWZ27Q0012345"; // "" for an EDID without a serial text
+  std::string description = "Generic PnP Monitor";
+  uint16_t productCode = 0x2701;
+  int width = 2560, height = 1440;
+  bool active = true;
+  Json ddc = Json{{"enabled", true},
+                  {"vcp", {{"0x10", {{"cur", 50}, {"max", 100}}}, {"0x12", {{"cur", 40}, {"max", 100}}}}},
+                  {"capabilities", "(prot(monitor)type(lcd)vcp(10 12))"}};
+};
+
+inline Json monitorJson(const TestMonitor& m, int instance, const std::string& adapterName, int index) {
+  platform::EdidFields fields;
+  fields.productCode = m.productCode;
+  if (!m.model.empty()) fields.modelName = m.model;
+  if (!m.serial.empty()) fields.serialText = m.serial;
+  char product[8];
+  std::snprintf(product, sizeof product, "%04X", m.productCode);
+  char inst[8];
+  std::snprintf(inst, sizeof inst, "%04d", instance);
+  return Json{{"id", m.id},
+              {"deviceName", adapterName + "\\Monitor" + std::to_string(index)},
+              {"description", m.description},
+              {"deviceId", std::string("MONITOR\\KWZ") + product + "\\{4d36e96e-e325-11ce-bfc1-08002be10318}\\" + inst},
+              {"active", m.active},
+              {"attached", m.active},
+              {"edid", platform::toHex(platform::buildEdid(fields))},
+              {"ddc", m.ddc}};
+}
+
+// One adapter per group of monitors (a group of two is clone mode).
+inline Json deskWith(const std::vector<std::vector<TestMonitor>>& adapters) {
+  Json desk{{"bios", {{"serialNumbers", {"PF1X2Y3Z"}}}}, {"adapters", Json::array()}, {"panel", {{"present", true}}}};
+  int instance = 1;
+  int x = 0;
+  for (size_t a = 0; a < adapters.size(); ++a) {
+    const std::string name = "\\\\.\\DISPLAY" + std::to_string(a + 1);
+    const TestMonitor& first = adapters[a].front();
+    Json adapter{{"deviceName", name},
+                 {"primary", a == 0},
+                 {"attachedToDesktop", true},
+                 {"adapterId", 1},
+                 {"sourceId", a},
+                 {"mode", {{"width", first.width}, {"height", first.height}, {"orientation", 0}, {"frequency", 60},
+                           {"bitsPerPel", 32}, {"x", x}, {"y", 0}}},
+                 {"modes", Json::array({{{"width", first.width}, {"height", first.height}, {"frequency", 60}}})},
+                 {"monitors", Json::array()}};
+    x += first.width;
+    for (size_t i = 0; i < adapters[a].size(); ++i)
+      adapter["monitors"].push_back(monitorJson(adapters[a][i], instance++, name, static_cast<int>(i)));
+    desk["adapters"].push_back(adapter);
+  }
+  return desk;
+}
+
+inline Json* findMonitor(Json& desk, const std::string& id) {
+  for (auto& a : desk["adapters"])
+    for (auto& m : a["monitors"])
+      if (m.value("id", "") == id) return &m;
+  return nullptr;
+}
+
+inline bool editMonitor(const std::string& id, const std::function<void(Json&)>& change) {
+  return platform::editDesk([&](Json& desk) {
+    Json* m = findMonitor(desk, id);
+    if (!m) return false;
+    change(*m);
+    platform::markDisplayChanged(desk);
+    return true;
+  });
+}
+
+inline Json vcpEntry(const std::string& id, const std::string& code) {
+  auto desk = platform::loadDesk();
+  if (!desk) return Json();
+  Json copy = *desk;
+  Json* m = findMonitor(copy, id);
+  return m ? (*m)["ddc"]["vcp"][code] : Json();
+}
+
+// Journal lines of one facility call on one target.
+inline int journalCount(const std::string& call, const std::string& target) {
+  int n = 0;
+  for (const auto& line : platform::readJournal())
+    if (line.value("call", "") == call && line.value("target", "") == target) ++n;
+  return n;
+}
+
+inline std::vector<int> runningServices() {
+  std::vector<int> pids;
+  for (int pid : platform::rpc::peerProcessIds()) {
+    auto image = platform::process::imageName(pid);
+    if (image && *image == "Pirrel.exe") pids.push_back(pid);
+  }
+  return pids;
+}
+
+inline bool waitUntil(const std::function<bool()>& done, int ms = 5000) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < until) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+// Ends every service of this test's machine (none may outlive a test).
+inline void endServices() {
+  for (int pid : runningServices()) platform::process::terminate(pid, true);
+  waitUntil([] { return runningServices().empty(); }, 3000);
+}
+
+}  // namespace pirreltest
