@@ -424,6 +424,8 @@ def main(argv):
     parser.add_argument("--catalogue", default=DEFAULT_CATALOGUE,
                         help="catalogue folder (tree/ and installers/)")
     parser.add_argument("--tree", help="served tree (default: <catalogue>/tree)")
+    parser.add_argument("--overlay",
+                        help="a tree served before the catalogue tree (tests' own documents)")
     parser.add_argument("--installers", help="installers (default: <catalogue>/installers)")
     parser.add_argument("--state-dir", required=True)
     parser.add_argument("--host", default="127.0.0.1")
@@ -442,6 +444,9 @@ def main(argv):
                                          os.path.join(options.catalogue, "installers"))
     options.state_dir = os.path.abspath(options.state_dir)
     options.fallback_tree = None
+    if options.overlay:
+        options.fallback_tree = options.tree
+        options.tree = os.path.abspath(options.overlay)
     if options.stop:
         return stop(options)
     if options.detach:

@@ -2,24 +2,68 @@
 
 #include <utility>
 
-CRemoteDataModule::CRemoteDataModule(QObject* parent) : QObject(parent) {}
+#include "remote/CRemoteDataManager.h"
+
+class CRemoteDataModulePrivate : public QObject {
+  Q_OBJECT
+
+ public:
+  CRemoteDataModulePrivate(CRemoteDataModule* owner, std::shared_ptr<CRemoteDataManager> m)
+      : QObject(owner), module(owner), manager(std::move(m)) {}
+
+  CRemoteDataModule* module;
+  std::shared_ptr<CRemoteDataManager> manager;
+
+ public slots:
+  void handleExploreContentChanged() { emit module->exploreContentChanged(); }
+  void handleResyncDataTimeout() { emit module->resyncDataTimeout(); }
+};
+
+CRemoteDataModule::CRemoteDataModule(std::shared_ptr<CRemoteDataManager> manager, QObject* parent)
+    : QObject(parent), d_(new CRemoteDataModulePrivate(this, std::move(manager))) {
+  if (d_->manager) {
+    connect(d_->manager.get(), &CRemoteDataManager::exploreContentChanged, d_,
+            &CRemoteDataModulePrivate::handleExploreContentChanged);
+    connect(d_->manager.get(), &CRemoteDataManager::resyncDataTimeout, d_,
+            &CRemoteDataModulePrivate::handleResyncDataTimeout);
+  }
+}
 
 CRemoteDataModule::~CRemoteDataModule() = default;
 
-bool CRemoteDataModule::fetchRemoteData() { return false; }
+bool CRemoteDataModule::fetchRemoteData() { return d_->manager && d_->manager->fetchRemoteData(); }
 
-QHash<QString, QByteArray> CRemoteDataModule::getNewIconData() { return {}; }
-
-void CRemoteDataModule::setLocalIconPathHash(const QHash<QString, QString>&) {}
-
-void CRemoteDataModule::setRemoteInfo(std::shared_ptr<CRemoteInfo> remoteInfo) {
-  remoteInfo_ = std::move(remoteInfo);
+std::vector<CApplicationBasicProperties> CRemoteDataModule::getApplicationBasicPropertiesList() {
+  return d_->manager ? d_->manager->getApplicationBasicPropertiesList()
+                     : std::vector<CApplicationBasicProperties>();
 }
 
-void CRemoteDataModule::setResyncDataTime(int) {}
+QHash<QString, QByteArray> CRemoteDataModule::getNewIconData() {
+  return d_->manager ? d_->manager->getNewIconData() : QHash<QString, QByteArray>();
+}
 
-void CRemoteDataModule::startResyncTimer() {}
+void CRemoteDataModule::setLocalIconPathHash(const QHash<QString, QString>& kIconPathHash) {
+  if (d_->manager) d_->manager->setLocalIconPathHash(kIconPathHash);
+}
 
-QVariantList CRemoteDataModule::explorePosts() const { return {}; }
+void CRemoteDataModule::setRemoteInfo(std::shared_ptr<CRemoteInfo> remoteInfo) {
+  if (d_->manager) d_->manager->setRemoteInfo(std::move(remoteInfo));
+}
 
-QVariantList CRemoteDataModule::exploreVideos() const { return {}; }
+void CRemoteDataModule::setResyncDataTime(int kSeconds) {
+  if (d_->manager) d_->manager->setResyncDataTime(kSeconds);
+}
+
+void CRemoteDataModule::startResyncTimer() {
+  if (d_->manager) d_->manager->startResyncTimer();
+}
+
+QVariantList CRemoteDataModule::explorePosts() const {
+  return d_->manager ? d_->manager->getExplorePosts() : QVariantList();
+}
+
+QVariantList CRemoteDataModule::exploreVideos() const {
+  return d_->manager ? d_->manager->getExploreVideos() : QVariantList();
+}
+
+#include "CRemoteDataModule.moc"

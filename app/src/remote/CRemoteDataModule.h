@@ -1,7 +1,8 @@
 #pragma once
 // The catalogue server as the Controller and QML see it
-// (Controller.remoteDataModule). fetchRemoteData runs on a pool thread; the
-// rest on the main thread.
+// (Controller.remoteDataModule): forwards to the remote data manager and
+// relays its signals. fetchRemoteData runs on a pool thread (see
+// CRemoteDataManager); the rest on the main thread.
 
 #include <QByteArray>
 #include <QHash>
@@ -10,8 +11,13 @@
 #include <QVariantList>
 
 #include <memory>
+#include <vector>
 
+#include "remote/CApplicationBasicProperties.h"
+
+class CRemoteDataManager;
 class CRemoteInfo;
+class CRemoteDataModulePrivate;
 
 class CRemoteDataModule : public QObject {
   Q_OBJECT
@@ -19,11 +25,13 @@ class CRemoteDataModule : public QObject {
   Q_PROPERTY(QVariantList exploreVideos READ exploreVideos NOTIFY exploreContentChanged)
 
  public:
-  explicit CRemoteDataModule(QObject* parent = nullptr);
+  explicit CRemoteDataModule(std::shared_ptr<CRemoteDataManager> manager,
+                             QObject* parent = nullptr);
   ~CRemoteDataModule() override;
 
   // Fetches the whole catalogue; false when the list could not be fetched.
   virtual bool fetchRemoteData();
+  virtual std::vector<CApplicationBasicProperties> getApplicationBasicPropertiesList();
   // Application name -> icon bytes fetched by the last fetch.
   virtual QHash<QString, QByteArray> getNewIconData();
   // Application name -> path of its cached icon file.
@@ -40,5 +48,5 @@ class CRemoteDataModule : public QObject {
   void resyncDataTimeout();
 
  private:
-  std::shared_ptr<CRemoteInfo> remoteInfo_;
+  CRemoteDataModulePrivate* d_;  // a QObject child of this module
 };

@@ -10,6 +10,21 @@ list(APPEND TAVIMO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/CApplicationSupportMonitorHandler.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CRemoteInfo.h
   ${CMAKE_CURRENT_LIST_DIR}/CRemoteInfo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CRemoteDataFetcher.h
+  ${CMAKE_CURRENT_LIST_DIR}/CRemoteDataFetcher.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CRemoteApplicationListFetcher.h
+  ${CMAKE_CURRENT_LIST_DIR}/CRemoteApplicationListFetcher.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CRemoteApplicationDataFetcher.h
+  ${CMAKE_CURRENT_LIST_DIR}/CRemoteApplicationDataFetcher.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CRemoteApplicationDataFetcherFactory.h
+  ${CMAKE_CURRENT_LIST_DIR}/CRemoteApplicationDataFetcherFactory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CRemoteApplicationDataFetchTask.h
+  ${CMAKE_CURRENT_LIST_DIR}/CRemoteApplicationDataFetchTask.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CRemoteExploreContentFetcher.h
+  ${CMAKE_CURRENT_LIST_DIR}/CRemoteExploreContentFetcher.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CRemoteDataManager.h
+  ${CMAKE_CURRENT_LIST_DIR}/CRemoteDataManagerPrivate.h
+  ${CMAKE_CURRENT_LIST_DIR}/CRemoteDataManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CRemoteDataModule.h
   ${CMAKE_CURRENT_LIST_DIR}/CRemoteDataModule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RemoteDataModuleBuilder.cpp)

@@ -9,6 +9,10 @@ target_link_libraries(catalogue_test_support PUBLIC Qt6::Core)
 target_compile_definitions(catalogue_test_support PRIVATE
   CATALOGUE_SERVER_SCRIPT="${PROJECT_SOURCE_DIR}/tools/catalogue_server.py")
 
+# Main for Qt tests of the catalogue (QCoreApplication + private environment).
+add_library(catalogue_qt_testmain STATIC ${CMAKE_CURRENT_LIST_DIR}/QtTestMain.cpp)
+target_link_libraries(catalogue_qt_testmain PUBLIC Qt6::Core platform_testsupport GTest::gtest GTest::gmock)
+
 add_executable(tavimo_net_tests ${CMAKE_CURRENT_LIST_DIR}/CurlTransferTest.cpp)
 target_link_libraries(tavimo_net_tests PRIVATE TavimoCore catalogue_test_support platform_testmain)
 tavimo_add_gtest(tavimo_net_tests COMPONENT app LABELS unit)

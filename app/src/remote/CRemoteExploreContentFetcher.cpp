@@ -1,0 +1,79 @@
+#include "remote/CRemoteExploreContentFetcher.h"
+
+#include <QDebug>
+
+#include "remote/CJsonObject.h"
+#include "remote/CRemoteDataFetcher.h"
+#include "remote/CRemoteInfo.h"
+
+CRemoteExploreContentFetcher::CRemoteExploreContentFetcher(
+    std::shared_ptr<CRemoteDataFetcher> kDataFetcher, std::shared_ptr<CJsonObject> kJsonObject)
+    : dataFetcher_(std::move(kDataFetcher)), jsonObject_(std::move(kJsonObject)) {}
+
+CRemoteExploreContentFetcher::~CRemoteExploreContentFetcher() = default;
+
+bool CRemoteExploreContentFetcher::fetchData() {
+  if (remoteInfo_) dataFetcher_->setUrl(remoteInfo_->getExploreContentUrl());
+  if (!remoteInfo_ || !dataFetcher_->fetchData()) {
+    qWarning() << "[ CRemoteExploreContentFetcher::fetchData ]"
+               << "Fail to fetch explore content";
+    return false;
+  }
+  const QByteArray body = dataFetcher_->getData();
+  if (!jsonObject_->parseFromText(body)) {
+    qWarning() << "[ CRemoteExploreContentFetcher::fetchData ]"
+               << "Fail to parse text:" << body;
+    return false;
+  }
+  if (!readPostsData()) {
+    qWarning() << "[ CRemoteExploreContentFetcher::fetchData ]"
+               << "Fail to read post data";
+    return false;
+  }
+  if (!readVideosData()) {
+    qWarning() << "[ CRemoteExploreContentFetcher::fetchData ]"
+               << "Fail to read video data";
+    return false;
+  }
+  return true;
+}
+
+bool CRemoteExploreContentFetcher::readList(const char* key, QVariantList& target,
+                                            const char* prefix, const char* missingText) {
+  QVariant value;
+  if (!jsonObject_->getValue({QString::fromLatin1(key)}, value, QVariant())) {
+    qWarning() << prefix << missingText;
+    return false;
+  }
+  if (value.metaType().id() != QMetaType::QVariantList) {
+    qWarning() << prefix << "Fail to convert value to QVariantList";
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  target = value.toList();
+  return true;
+}
+
+bool CRemoteExploreContentFetcher::readPostsData() {
+  return readList("posts", posts_, "[ CRemoteExploreContentFetcherPrivate::readPostsData ]",
+                  "Fail to get posts value");
+}
+
+bool CRemoteExploreContentFetcher::readVideosData() {
+  return readList("videos", videos_, "[ CRemoteExploreContentFetcherPrivate::readVideosData ]",
+                  "Fail to get video value");
+}
+
+void CRemoteExploreContentFetcher::setRemoteInfo(std::shared_ptr<CRemoteInfo> kRemoteInfo) {
+  remoteInfo_ = std::move(kRemoteInfo);
+}
+
+QVariantList CRemoteExploreContentFetcher::getPosts() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return posts_;
+}
+
+QVariantList CRemoteExploreContentFetcher::getVideos() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return videos_;
+}

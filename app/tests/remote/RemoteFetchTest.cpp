@@ -1,0 +1,347 @@
+// The fetchers and the remote data manager against the sample catalogue
+// server (over TLS with verification on), with faults from the server.
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "CatalogueServerProcess.h"
+#include "LogCapture.h"
+#include "core/CEventPumpingWait.h"
+#include "core/CQThreadPoolConnector.h"
+#include "core/CQTimerConnector.h"
+#include "core/CThreadPoolManager.h"
+#include "net/CurlTransfer.h"
+#include "remote/CApplicationDataHandler.h"
+#include "remote/CApplicationListDataHandler.h"
+#include "remote/CApplicationSupportMonitorHandler.h"
+#include "remote/CJsonObject.h"
+#include "remote/CRemoteApplicationDataFetchTask.h"
+#include "remote/CRemoteApplicationDataFetcher.h"
+#include "remote/CRemoteApplicationDataFetcherFactory.h"
+#include "remote/CRemoteApplicationListFetcher.h"
+#include "remote/CRemoteDataFetcher.h"
+#include "remote/CRemoteDataManager.h"
+#include "remote/CRemoteDataModule.h"
+#include "remote/CRemoteExploreContentFetcher.h"
+#include "remote/CRemoteInfo.h"
+
+namespace {
+
+const QStringList kOfficial = {"DisplayTuner", "ColorSense", "GameBoost", "PanelPilot"};
+
+class CountingTimer : public CQTimerConnector {
+ public:
+  void start(const int& intervalMs) override {
+    ++starts;
+    lastInterval = intervalMs;
+    CQTimerConnector::start(intervalMs);
+  }
+  int starts = 0;
+  int lastInterval = 0;
+};
+
+// The remote-data graph as the composition root builds it, with a timer that
+// counts its starts.
+struct RemoteGraph {
+  RemoteGraph() {
+    auto json = std::make_shared<CJsonObject>();
+    auto dataFetcher = std::make_shared<CRemoteDataFetcher>();
+    auto factory = std::make_shared<CRemoteApplicationDataFetcherFactory>(
+        std::make_shared<CApplicationDataHandler>(),
+        std::make_shared<CApplicationSupportMonitorHandler>());
+    timer = std::make_shared<CountingTimer>();
+    manager = std::make_shared<CRemoteDataManager>(
+        std::make_shared<CRemoteApplicationListFetcher>(
+            dataFetcher, json, std::make_shared<CApplicationListDataHandler>()),
+        factory, std::make_shared<CRemoteExploreContentFetcher>(dataFetcher, json), timer,
+        std::make_shared<CThreadPoolManager>(std::make_shared<CQThreadPoolConnector>()),
+        std::make_shared<CRemoteApplicationDataFetchTaskFactory>());
+    module = std::make_shared<CRemoteDataModule>(manager);
+  }
+  // As the Controller does: on a global-pool thread while this thread serves
+  // events.
+  bool fetch() {
+    return CEventPumpingWait::run([this] { return module->fetchRemoteData(); });
+  }
+  QStringList names() {
+    QStringList result;
+    for (const auto& r : manager->getApplicationBasicPropertiesList()) result << r.name;
+    return result;
+  }
+  CApplicationBasicProperties record(const QString& name) {
+    for (const auto& r : manager->getApplicationBasicPropertiesList()) {
+      if (r.name == name) return r;
+    }
+    return {};
+  }
+
+  std::shared_ptr<CRemoteInfo> info = std::make_shared<CRemoteInfo>();
+  std::shared_ptr<CountingTimer> timer;
+  std::shared_ptr<CRemoteDataManager> manager;
+  std::shared_ptr<CRemoteDataModule> module;
+};
+
+class RemoteFetchTest : public ::testing::Test {
+ protected:
+  void SetUp() override { startServer(); }
+  void startServer(const QStringList& arguments = {}) {
+    ASSERT_TRUE(server_.start(arguments));
+    server_.trustCa();
+    graph_.info->setRootUrl(server_.url());
+    graph_.module->setRemoteInfo(graph_.info);
+  }
+  CatalogueServerProcess server_;
+  RemoteGraph graph_;
+};
+
+TEST_F(RemoteFetchTest, FetchesWholeSampleCatalogue) {
+  QSignalSpy explore(graph_.module.get(), &CRemoteDataModule::exploreContentChanged);
+  ASSERT_TRUE(graph_.fetch());
+  EXPECT_EQ(graph_.names(), kOfficial);
+
+  const CApplicationBasicProperties tuner = graph_.record("DisplayTuner");
+  EXPECT_EQ(tuner.displayName, "Display Tuner");
+  EXPECT_TRUE(tuner.isSupportAllMonitors);
+  EXPECT_TRUE(tuner.latestSupportMonitors.isEmpty());
+  EXPECT_EQ(tuner.latestVersion, "2.0.0");
+  EXPECT_TRUE(tuner.iconUrl.startsWith(server_.url()));
+  EXPECT_EQ(graph_.record("ColorSense").latestSupportMonitors, QSet<QString>{"kw32u"});
+  EXPECT_EQ(graph_.record("ColorSense").installShieldProductCode,
+            "{3F2504E0-4F89-11D3-9A0C-0305E82C3301}");
+  EXPECT_FALSE(graph_.record("GameBoost").forceUpdateVersion.isEmpty());
+  EXPECT_EQ(graph_.record("PanelPilot").latestSupportMonitors, QSet<QString>{"kw49w"});
+
+  const QHash<QString, QByteArray> icons = graph_.module->getNewIconData();
+  EXPECT_EQ(icons.size(), 4);
+  EXPECT_TRUE(icons.value("GameBoost").startsWith(QByteArray("\0\0\1\0", 4)));
+
+  EXPECT_EQ(explore.count(), 1);
+  EXPECT_EQ(graph_.module->explorePosts().size(), 2);
+  EXPECT_EQ(graph_.module->exploreVideos().size(), 1);
+  EXPECT_FALSE(graph_.module->explorePosts()[0].toMap().value("imageSource").toString().isEmpty());
+  EXPECT_FALSE(server_.requestedPaths().contains("/official/windows/DisplayTuner/supportMonitor.json"));
+}
+
+TEST_F(RemoteFetchTest, FetchOnTheMainThreadAlsoCompletes) {
+  ASSERT_TRUE(graph_.module->fetchRemoteData());
+  EXPECT_EQ(graph_.names(), kOfficial);
+}
+
+TEST(RemoteChannelTest, TestChannelListsItsOwnApplications) {
+  CatalogueServerProcess server;
+  ASSERT_TRUE(server.start());
+  server.trustCa();
+  RemoteGraph graph;
+  graph.info->setTestMode(true);
+  graph.info->setRootUrl(server.url());
+  graph.module->setRemoteInfo(graph.info);
+  ASSERT_TRUE(graph.fetch());
+  EXPECT_EQ(graph.names(), kOfficial + QStringList{"BetaLab"});
+  EXPECT_EQ(graph.record("BetaLab").latestSupportMonitors, (QSet<QString>{"kw27q", "kw32u"}));
+  EXPECT_TRUE(server.requestedPaths().contains("/test/explore/exploreContent.json"));
+}
+
+struct FaultCase {
+  const char* name;
+  const char* path;
+  QJsonObject fault;
+  const char* dropped;
+  const char* warning;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class ApplicationFaultTest : public RemoteFetchTest,
+                             public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(ApplicationFaultTest, FailedApplicationIsDroppedOthersKeepTheirOrder) {
+  const FaultCase& c = GetParam();
+  server_.setFaults(QJsonObject{{c.path, c.fault}});
+  LogCapture log;
+  ASSERT_TRUE(graph_.fetch());
+  QStringList expected = kOfficial;
+  expected.removeAll(c.dropped);
+  EXPECT_EQ(graph_.names(), expected);
+  EXPECT_GE(log.count({"W:", c.warning}), 1) << log.lines().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ApplicationFaultTest,
+    ::testing::Values(
+        FaultCase{"infoNotFound", "/official/windows/ColorSense/applicationInfo.json",
+                  QJsonObject{{"status", 404}}, "ColorSense", "Response code not match:"},
+        FaultCase{"infoHtmlPage", "/official/windows/ColorSense/applicationInfo.json",
+                  QJsonObject{{"html", true}}, "ColorSense", "Fail to parse json from:"},
+        FaultCase{"iconUnreachable", "/official/windows/GameBoost/icon.ico",
+                  QJsonObject{{"status", 503}}, "GameBoost", "Fail to fetch icon:"},
+        FaultCase{"iconTruncated", "/official/windows/GameBoost/icon.ico",
+                  QJsonObject{{"truncate", 20}}, "GameBoost", "Fail to fetch icon:"},
+        FaultCase{"modelsMissing", "/official/windows/PanelPilot/supportMonitor.json",
+                  QJsonObject{{"status", 404}}, "PanelPilot", "Fail to fetch:"},
+        FaultCase{"modelsSilentlyTruncated", "/official/windows/PanelPilot/supportMonitor.json",
+                  QJsonObject{{"truncate", 15}, {"noContentLength", true}}, "PanelPilot",
+                  "Fail to parse json from:"}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RemoteFetchTest, ErrorPageIconIsNeverHandedToTheCache) {
+  server_.setFaults(QJsonObject{{"/official/windows/GameBoost/icon.ico", QJsonObject{{"status", 404}}}});
+  ASSERT_TRUE(graph_.fetch());
+  EXPECT_FALSE(graph_.module->getNewIconData().contains("GameBoost"));
+}
+
+TEST_F(RemoteFetchTest, CachedIconIsNotFetchedAgain) {
+  graph_.module->setLocalIconPathHash({{"ColorSense", "/cache/ColorSense/app.ico"}});
+  ASSERT_TRUE(graph_.fetch());
+  EXPECT_EQ(graph_.record("ColorSense").iconUrl, "file:////cache/ColorSense/app.ico");
+  EXPECT_FALSE(graph_.module->getNewIconData().contains("ColorSense"));
+  EXPECT_FALSE(server_.requestedPaths().contains("/official/windows/ColorSense/icon.ico"));
+}
+
+struct ListFaultCase {
+  const char* name;
+  QJsonObject fault;
+};
+
+void PrintTo(const ListFaultCase& c, std::ostream* os) { *os << c.name; }
+
+class ListFaultTest : public RemoteFetchTest, public ::testing::WithParamInterface<ListFaultCase> {};
+
+TEST_P(ListFaultTest, ListFailureFetchesNothingElse) {
+  server_.setFaults(QJsonObject{{"/official/windows/applicationList.json", GetParam().fault}});
+  QSignalSpy explore(graph_.module.get(), &CRemoteDataModule::exploreContentChanged);
+  EXPECT_FALSE(graph_.fetch());
+  EXPECT_TRUE(graph_.names().isEmpty());
+  EXPECT_EQ(server_.requestedPaths(), QStringList{"/official/windows/applicationList.json"});
+  EXPECT_EQ(explore.count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListFaultTest,
+    ::testing::Values(ListFaultCase{"serverError", QJsonObject{{"status", 500}}},
+                      ListFaultCase{"htmlPage", QJsonObject{{"html", true}}},
+                      ListFaultCase{"truncated", QJsonObject{{"truncate", 30}}}),
+    [](const ::testing::TestParamInfo<ListFaultCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RemoteFetchTest, StalledApplicationEndsTheFetchWithinTheLimit) {
+  const CurlTimeLimits saved = defaultCurlTimeLimits();
+  CurlTimeLimits shortLimits = saved;
+  shortLimits.lowSpeedTimeSeconds = 1;
+  setDefaultCurlTimeLimits(shortLimits);
+  server_.setFaults(
+      QJsonObject{{"/official/windows/GameBoost/applicationInfo.json", QJsonObject{{"stall", 25}}}});
+  const bool ok = graph_.fetch();
+  setDefaultCurlTimeLimits(saved);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(graph_.names(), (QStringList{"DisplayTuner", "ColorSense", "PanelPilot"}));
+}
+
+TEST(RemoteServerDownTest, UnreachableServerFailsTheFetch) {
+  CatalogueServerProcess server;
+  ASSERT_TRUE(server.start());
+  server.trustCa();
+  RemoteGraph graph;
+  graph.info->setRootUrl(server.url());
+  graph.module->setRemoteInfo(graph.info);
+  server.stop();
+  LogCapture log;
+  EXPECT_FALSE(graph.fetch());
+  EXPECT_TRUE(log.has("Fail to fetch application list"));
+}
+
+// A tree of our own: the sample server serves it, with the sample tree behind.
+class OwnTreeTest : public ::testing::Test {
+ protected:
+  void write(const QString& path, const QJsonObject& document) {
+    const QString full = tree_.path() + "/" + path;
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    QFile file(full);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(document).toJson());
+  }
+  void start() {
+    ASSERT_TRUE(server_.start({"--overlay", tree_.path()}));
+    server_.trustCa();
+    graph_.info->setRootUrl(server_.url());
+    graph_.module->setRemoteInfo(graph_.info);
+  }
+  QTemporaryDir tree_;
+  CatalogueServerProcess server_;
+  RemoteGraph graph_;
+};
+
+TEST_F(OwnTreeTest, EmptyListSucceedsAndStillReadsExplore) {
+  write("official/windows/applicationList.json", QJsonObject{{"applicationList", QJsonArray()}});
+  write("official/explore/exploreContent.json",
+        QJsonObject{{"posts", QJsonArray{QJsonObject{{"title", "one"}}}}, {"videos", QJsonArray()}});
+  start();
+  QSignalSpy explore(graph_.module.get(), &CRemoteDataModule::exploreContentChanged);
+  EXPECT_TRUE(graph_.fetch());
+  EXPECT_TRUE(graph_.names().isEmpty());
+  EXPECT_EQ(explore.count(), 1);
+  EXPECT_EQ(graph_.module->explorePosts().size(), 1);
+}
+
+TEST_F(OwnTreeTest, ExploreWithoutVideosKeepsNewPostsWithoutSignal) {
+  write("official/windows/applicationList.json", QJsonObject{{"applicationList", QJsonArray()}});
+  write("official/explore/exploreContent.json",
+        QJsonObject{{"posts", QJsonArray{QJsonObject{{"title", "a"}}, QJsonObject{{"title", "b"}}}}});
+  start();
+  QSignalSpy explore(graph_.module.get(), &CRemoteDataModule::exploreContentChanged);
+  LogCapture log;
+  EXPECT_TRUE(graph_.fetch());
+  EXPECT_EQ(explore.count(), 0);
+  EXPECT_EQ(graph_.module->explorePosts().size(), 2);
+  EXPECT_TRUE(log.has("Fail to get video value"));
+}
+
+TEST_F(OwnTreeTest, ErrorDocumentWithoutListIsAFailureNotAnEmptyCatalogue) {
+  write("official/windows/applicationList.json", QJsonObject{{"error", "maintenance"}});
+  start();
+  EXPECT_FALSE(graph_.fetch());
+}
+
+TEST_F(OwnTreeTest, UnsafeNamesNeverReachTheServer) {
+  write("official/windows/applicationList.json",
+        QJsonObject{{"applicationList", QJsonArray{"../../etc", "DisplayTuner", "a/b"}}});
+  start();
+  ASSERT_TRUE(graph_.fetch());
+  EXPECT_EQ(graph_.names(), QStringList{"DisplayTuner"});
+  for (const QString& path : server_.requestedPaths()) {
+    EXPECT_FALSE(path.contains("etc") || path.contains("a/b")) << path.toStdString();
+  }
+}
+
+TEST(ResyncTimerTest, StartTwiceRestartsOneTimer) {
+  RemoteGraph graph;
+  QSignalSpy resync(graph.module.get(), &CRemoteDataModule::resyncDataTimeout);
+  graph.module->setResyncDataTime(1);
+  graph.module->startResyncTimer();
+  graph.module->startResyncTimer();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(graph.timer->starts, 2);
+  EXPECT_EQ(graph.timer->lastInterval, 1000);
+  EXPECT_TRUE(graph.timer->isActive());
+  EXPECT_TRUE(resync.wait(3000));
+}
+
+TEST(ResyncTimerTest, OutOfRangePeriodIsRefused) {
+  RemoteGraph graph;
+  LogCapture log;
+  graph.module->setResyncDataTime(600);
+  graph.module->setResyncDataTime(0);
+  graph.module->setResyncDataTime(2147484);
+  graph.module->startResyncTimer();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(graph.timer->lastInterval, 600000);
+  EXPECT_EQ(log.count({"W:", "Resync time out of range"}), 2);
+}
+
+}  // namespace
