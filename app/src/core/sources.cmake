@@ -29,4 +29,13 @@ list(APPEND TAVIMO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/CThreadPoolManager.h
   ${CMAKE_CURRENT_LIST_DIR}/CTaskRunner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CEventPumpingWait.h
-  ${CMAKE_CURRENT_LIST_DIR}/CEventPumpingWait.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/CEventPumpingWait.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CLogMessageHandler.h
+  ${CMAKE_CURRENT_LIST_DIR}/CLogMessageHandler.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CAppRunningHandler.h
+  ${CMAKE_CURRENT_LIST_DIR}/CAppRunningHandlerPrivate.h
+  ${CMAKE_CURRENT_LIST_DIR}/CAppRunningHandler.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Controller.h
+  ${CMAKE_CURRENT_LIST_DIR}/Controller.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerFactory.h
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerFactory.cpp)

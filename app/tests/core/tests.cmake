@@ -3,6 +3,9 @@
 add_executable(app_core_tests
   ${CMAKE_CURRENT_LIST_DIR}/qt_test_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/connectors_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tasks_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/tasks_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/log_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/single_instance_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/registry_test.cpp)
 target_link_libraries(app_core_tests PRIVATE TavimoCore Qt6::Test GTest::gtest platform_testsupport)
 tavimo_add_gtest(app_core_tests COMPONENT app)

@@ -1,0 +1,102 @@
+// Tavimo's entry: graphics and logging set-up, single instance, the
+// Controller and the main window, the event loop, tear-down in a fixed order.
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTimer>
+#include <QWindow>
+
+#include <curl/curl.h>
+
+#include <memory>
+
+#include "core/CAppRunningHandler.h"
+#include "core/CLogMessageHandler.h"
+#include "core/Controller.h"
+#include "core/ControllerFactory.h"
+
+namespace {
+
+// Brings the main window to the front without leaving it on top.
+void raiseMainWindow(QQmlApplicationEngine* engine) {
+  const QList<QObject*> roots = engine->rootObjects();
+  if (roots.isEmpty() || !roots.first()->isWindowType()) return;
+  auto* window = static_cast<QWindow*>(roots.first());
+  qInfo() << "[" << "main" << "]" << "Raise main window";
+  window->show();
+  window->raise();
+  window->requestActivate();
+  const Qt::WindowFlags flags = window->flags();
+  window->setFlags(flags | Qt::WindowStaysOnTopHint);
+  window->setFlags(flags & ~Qt::WindowStaysOnTopHint);
+}
+
+// One line when the main window has shown its first frame (start-up time is
+// measured against it).
+void reportFirstFrame(QQmlApplicationEngine* engine) {
+  const QList<QObject*> roots = engine->rootObjects();
+  if (roots.isEmpty()) return;
+  auto* window = qobject_cast<QQuickWindow*>(roots.first());
+  if (window == nullptr) return;
+  QObject::connect(
+      window, &QQuickWindow::frameSwapped, window,
+      [] { qInfo() << "[" << "main" << "]" << "First frame shown"; },
+      Qt::SingleShotConnection);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+      Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
+  QT_WARNING_PUSH
+  QT_WARNING_DISABLE_DEPRECATED
+  QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+  QT_WARNING_POP
+  QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+  CLogMessageHandler::instance().install();
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+
+  int result = 0;
+  {
+    auto application = std::make_unique<QGuiApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral(TAVIMO_APPLICATION_NAME));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAVIMO_VERSION));
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+    auto runningHandler = std::make_shared<CAppRunningHandler>(nullptr);
+
+    if (runningHandler->isApplicationRunning()) {
+      qInfo() << "[" << "main" << "]" << "Application is already running, raise application window";
+      runningHandler->sendRaiseRequest();
+      runningHandler.reset();
+      engine.reset();
+      application.reset();
+      curl_global_cleanup();
+      return -1;
+    }
+
+    QQmlApplicationEngine* rawEngine = engine.get();
+    QObject::connect(
+        runningHandler.get(), &CAppRunningHandler::receiveRaiseMainWindowRequest,
+        runningHandler.get(), [rawEngine] { raiseMainWindow(rawEngine); }, Qt::DirectConnection);
+    runningHandler->startLocalServer();
+
+    auto controllerFactory = std::make_shared<ControllerFactory>(nullptr);
+    controllerFactory->registerTypes(*application, *engine);
+    reportFirstFrame(rawEngine);
+
+    QTimer::singleShot(0, [] { Controller::instance()->initialize(); });
+
+    result = QGuiApplication::exec();
+
+    CLogMessageHandler::instance().uninstall();
+    controllerFactory.reset();
+    runningHandler.reset();
+    engine.reset();
+    application.reset();
+  }
+  curl_global_cleanup();
+  return result;
+}

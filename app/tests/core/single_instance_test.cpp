@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+#include "core/CAppRunningHandler.h"
+
+namespace {
+
+const QString kName = QString::fromLatin1(CAppRunningHandler::serverName());
+
+// Connects as a second start would and writes `bytes`.
+void sendRaw(const QByteArray& bytes) {
+  QLocalSocket client;
+  client.connectToServer(kName);
+  ASSERT_TRUE(client.waitForConnected(1000));
+  client.write(bytes);
+  client.waitForBytesWritten(1000);
+  client.disconnectFromServer();
+}
+
+}  // namespace
+
+TEST(SingleInstance, NoServerMeansNotRunning) {
+  CAppRunningHandler handler;
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(handler.isApplicationRunning());
+  EXPECT_LT(clock.elapsed(), 1500);
+}
+
+TEST(SingleInstance, SecondStartRaisesTheFirstTwice) {
+  CAppRunningHandler first;
+  ASSERT_FALSE(first.isApplicationRunning());
+  first.startLocalServer();
+  QSignalSpy raised(&first, &CAppRunningHandler::receiveRaiseMainWindowRequest);
+  for (int i = 0; i < 2; ++i) {
+    CAppRunningHandler second;
+    ASSERT_TRUE(second.isApplicationRunning());
+    EXPECT_TRUE(second.sendRaiseRequest());
+  }
+  QTRY_COMPARE_WITH_TIMEOUT(raised.count(), 2, 5000);
+}
+
+class RaiseRequest : public ::testing::TestWithParam<std::pair<const char*, bool>> {};
+
+TEST_P(RaiseRequest, OnlyTheExactWordRaises) {
+  CAppRunningHandler first;
+  first.startLocalServer();
+  QSignalSpy raised(&first, &CAppRunningHandler::receiveRaiseMainWindowRequest);
+  sendRaw(QByteArray(GetParam().first));
+  // A marker request afterwards shows that the first one has been handled.
+  sendRaw("raise");
+  QTRY_VERIFY_WITH_TIMEOUT(raised.count() >= 1, 5000);
+  QTest::qWait(50);
+  EXPECT_EQ(raised.count(), GetParam().second ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, RaiseRequest,
+                         ::testing::Values(std::make_pair("raise", true),
+                                           std::make_pair("Raise", false),
+                                           std::make_pair("raise\n", false),
+                                           std::make_pair("RAISE", false),
+                                           std::make_pair(" raise", false),
+                                           std::make_pair("rais", false)),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST(SingleInstance, SilentClientDelaysTheServerAtMostOneSecond) {
+  CAppRunningHandler first;
+  first.startLocalServer();
+  QLocalSocket silent;
+  silent.connectToServer(kName);
+  ASSERT_TRUE(silent.waitForConnected(1000));
+  QElapsedTimer clock;
+  clock.start();
+  QTest::qWait(50);  // the server takes the connection and waits for data
+  QCoreApplication::processEvents();
+  EXPECT_LT(clock.elapsed(), 1600);
+}
+
+TEST(SingleInstance, StaleSocketFileLeftByACrashIsTakenOver) {
+  // What a crashed instance leaves: the socket file, nobody listening.
+  const QString path = QDir::tempPath() + "/" + kName;
+  {
+    QFile stale(path);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  }
+  CAppRunningHandler first;
+  ASSERT_FALSE(first.isApplicationRunning());
+  first.startLocalServer();
+  QSignalSpy raised(&first, &CAppRunningHandler::receiveRaiseMainWindowRequest);
+  CAppRunningHandler second;
+  ASSERT_TRUE(second.isApplicationRunning());
+  second.sendRaiseRequest();
+  QTRY_COMPARE_WITH_TIMEOUT(raised.count(), 1, 5000);
+  EXPECT_EQ(QFile(path).permissions() & (QFile::ReadOther | QFile::WriteOther |
+                                         QFile::ReadGroup | QFile::WriteGroup),
+            QFile::Permissions());
+}
