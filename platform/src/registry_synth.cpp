@@ -27,6 +27,19 @@ std::string registryInstanceName(const Json& monitor, size_t adapterIndex, size_
 }  // namespace platform::displays::detail
 
 namespace platform::registry::detail {
+namespace {
+
+// True for a non-empty even run of hex digits (what the registry's binary
+// values hold); checked without decoding, since every registry call
+// synthesises these keys afresh.
+bool isHexBlock(const std::string& hex) {
+  if (hex.empty() || hex.size() % 2 != 0) return false;
+  for (char c : hex)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+  return true;
+}
+
+}  // namespace
 
 void addSynthesisedKeys(const Json& desk, KeyMap& keys) {
   using namespace platform::displays::detail;
@@ -47,12 +60,11 @@ void addSynthesisedKeys(const Json& desk, KeyMap& keys) {
       }
       std::string edidHex = getString(monitor, "registryEdid");
       if (edidHex.empty()) edidHex = getString(monitor, "edid");
-      const auto bytes = fromHex(edidHex);
-      if (!bytes || bytes->empty()) continue;
+      if (!isHexBlock(edidHex)) continue;
       const std::string paramsKey = instanceKey + "\\Device Parameters";
       const std::string lowerParams = lowerAscii(paramsKey);
       if (!keys.count(lowerParams))
-        keys[lowerParams] = Json{{"name", paramsKey}, {"values", Json{{"EDID", Json{{"binary", toHex(*bytes)}}}}}};
+        keys[lowerParams] = Json{{"name", paramsKey}, {"values", Json{{"EDID", Json{{"binary", edidHex}}}}}};
     }
   }
 }
