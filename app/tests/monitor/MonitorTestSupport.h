@@ -7,6 +7,7 @@
 #include <QtGlobal>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "monitor/CConnectMonicoreEntry.h"
@@ -26,6 +27,12 @@ class MessageCapture {
   static void handler(QtMsgType, const QMessageLogContext&, const QString&);
   QtMessageHandler previous_;
 };
+
+// Ends the service processes (by Windows image name, "Pirrel.exe") that were
+// started for this test process's RPC folder and are still running after
+// `graceMs`; returns how many had to be ended. A safety net so that no test
+// leaves a service behind.
+int endLeftoverServices(const std::string& image, int graceMs);
 
 // One monitor object of the scripted library.
 struct ScriptedMonitor {
