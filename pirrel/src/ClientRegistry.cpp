@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/rpc/endpoint.h"
+#include "platform/process.h"
 
 namespace pirrel {
 
@@ -12,7 +12,10 @@ constexpr size_t kMaxProcessIds = 10240;  // 40960 bytes of 4-byte ids
 
 ListenerClientRegistry::ListenerClientRegistry(ProcessList runningProcesses)
     : runningProcesses_(std::move(runningProcesses)) {
-  if (!runningProcesses_) runningProcesses_ = [] { return platform::rpc::peerProcessIds(); };
+  // Every running process: a registered id is a client's own, so any process
+  // of the computer may be one (a client's environment need not name our
+  // socket folder when it was set after the client started).
+  if (!runningProcesses_) runningProcesses_ = [] { return platform::process::runningProcessIds(); };
 }
 
 long ListenerClientRegistry::Register(long processId) {
