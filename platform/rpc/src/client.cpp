@@ -21,13 +21,17 @@ std::shared_ptr<grpc::Channel> channel(std::string_view endpoint, int* status) {
   const std::string path = socketPath(endpoint);
   std::lock_guard<std::mutex> lock(mutex);
   auto& slot = channels[path];
-  if (!slot) {
+  // A channel that has failed to connect waits out gRPC's own reconnect
+  // timing (seconds, whatever the back-off settings say) before it tries
+  // again; a fresh one connects at once, so a service that has just been
+  // started answers at the next call.
+  if (!slot || slot->GetState(false) == GRPC_CHANNEL_TRANSIENT_FAILURE) {
     grpc::ChannelArguments args;
-    // A service that has just been started must answer at the next retry,
-    // not after gRPC's exponential back-off.
     args.SetInt(GRPC_ARG_INITIAL_RECONNECT_BACKOFF_MS, 100);
     args.SetInt(GRPC_ARG_MIN_RECONNECT_BACKOFF_MS, 100);
     args.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, 100);
+    // Its own connections, not those of the failed channel it replaces.
+    args.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
     // A local socket is either there or not: no transparent retries that
     // could run a procedure twice.
     args.SetInt(GRPC_ARG_ENABLE_RETRIES, 0);

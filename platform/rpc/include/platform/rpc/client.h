@@ -15,8 +15,9 @@ namespace platform::rpc {
 
 // The process's channel to `endpoint`, made on first use and shared by every
 // caller afterwards; it reconnects with a back-off of about 100 ms (gRPC's
-// default grows to 120 s), so a service that has just started answers
-// within one retry. Before every use the endpoint is checked (checkEndpoint):
+// default grows to 120 s), and a channel whose connection has failed is
+// replaced by a fresh one at the next use, so a service that has just
+// started answers at the next call. Before every use the endpoint is checked (checkEndpoint):
 // when the directory or the socket belongs to another user or is open to
 // others, nullptr is returned and *status (if given) is kAccessDenied; an
 // invalid name gives kInvalidEndpointFormat. A missing service is not an
