@@ -29,14 +29,16 @@ std::string registryInstanceName(const Json& monitor, size_t adapterIndex, size_
 namespace platform::registry::detail {
 namespace {
 
-// True for a non-empty even run of hex digits (what the registry's binary
-// values hold); checked without decoding, since every registry call
-// synthesises these keys afresh.
+// True for hex that the registry's binary values decode to at least one
+// byte (an even count of digits; blanks, tabs, colons and newlines between them).
+// Checked without decoding, since every registry call synthesises the keys.
 bool isHexBlock(const std::string& hex) {
-  if (hex.empty() || hex.size() % 2 != 0) return false;
-  for (char c : hex)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
-  return true;
+  size_t digits = 0;
+  for (char c : hex) {
+    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) ++digits;
+    else if (c != ' ' && c != ':' && c != '\n' && c != '\t') return false;
+  }
+  return digits > 0 && digits % 2 == 0;
 }
 
 }  // namespace
