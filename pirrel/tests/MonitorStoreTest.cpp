@@ -249,7 +249,7 @@ TEST(PirrelStore, KeptEntryCarriesQueuedJobsOverARefresh) {
       VcpJob job = setJob(0x10, v);
       return store.ProcessVCP(0, L"KW27Q Series", L"KWZ27Q0012345", job);
     }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // queued in this order
   }
   store.Refresh();
   for (auto& c : calls) EXPECT_EQ(c.get(), 0);
@@ -274,7 +274,7 @@ TEST(PirrelStore, JobsOfOneMonitorInOrderTwoMonitorsInParallel) {
         return store.ProcessVCP(0, id.first, id.second, job);
       }));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // queued in this order
   }
   for (auto& c : calls) EXPECT_EQ(c.get(), 0);
   const auto elapsed = std::chrono::steady_clock::now() - started;
