@@ -1,7 +1,7 @@
 #include "panoptel/edidparser.h"
 
 #include <cmath>
-#include <cstdio>
+#include <iterator>
 
 #include "platform/text.h"
 
@@ -17,7 +17,15 @@ constexpr uint8_t kTagSerialText = 0xFF;
 constexpr uint8_t kTagModelName = 0xFC;
 constexpr size_t kMaxDescriptorText = 13;
 
-std::wstring decimal(unsigned value) { return std::to_wstring(value); }
+std::wstring decimal(unsigned value) {
+  wchar_t digits[10];
+  size_t n = 0;
+  do {
+    digits[n++] = static_cast<wchar_t>(L'0' + value % 10);
+    value /= 10;
+  } while (value != 0 && n < 10);
+  return std::wstring(std::make_reverse_iterator(digits + n), std::make_reverse_iterator(digits));
+}
 
 // The text of a descriptor slot, starting at its sixth byte: characters up to
 // a line feed or 13 of them. false when a character before that is not
@@ -36,13 +44,7 @@ bool descriptorText(const uint8_t* slot, std::wstring& text) {
 
 // A 10-bit chromaticity value read as a binary fraction: bit 9 weighs 2^-1
 // down to bit 0 weighing 2^-10.
-double tenBitsToFloat(unsigned value) {
-  double result = 0.0;
-  double weight = 0.5;
-  for (int bit = 9; bit >= 0; --bit, weight /= 2.0)
-    if (value & (1u << bit)) result += weight;
-  return result;
-}
+double tenBitsToFloat(unsigned value) { return static_cast<double>(value & 0x3FFu) / 1024.0; }
 
 }  // namespace
 
@@ -116,9 +118,15 @@ void EDIDParser::decodeModelName() {
 void EDIDParser::decodeProductCode() {
   if (raw_.size() <= 11) return;
   rawProductCode_ = raw_[10] + raw_[11] * 256;
-  wchar_t text[8];
-  std::swprintf(text, 8, L"%X", static_cast<unsigned>(rawProductCode_));
-  productCodeText_ = text;
+  static const wchar_t kDigits[] = L"0123456789ABCDEF";
+  productCodeText_.clear();
+  bool leading = true;
+  for (int shift = 12; shift >= 0; shift -= 4) {
+    const unsigned digit = (static_cast<unsigned>(rawProductCode_) >> shift) & 0xFu;
+    if (leading && digit == 0 && shift > 0) continue;
+    leading = false;
+    productCodeText_ += kDigits[digit];
+  }
 }
 
 void EDIDParser::decodeManufacturer() {
