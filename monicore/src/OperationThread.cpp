@@ -24,6 +24,8 @@ bool OperationThread::CreateThread() {
   try {
     running_.store(true);
     thread_ = std::make_unique<std::thread>([this] { Process(); });
+    // Named so that a test (or a debugger) can tell the workers apart.
+    pthread_setname_np(thread_->native_handle(), "monicore-worker");
   } catch (const std::system_error& error) {
     running_.store(false);
     RuntimeLog("[Monicore] OperationThread::CreateThread failed: ", std::string(error.what()));
@@ -81,8 +83,6 @@ bool OperationThread::PostMsg(std::shared_ptr<UserData> job) {
 }
 
 void OperationThread::Process() {
-  // Named so that a test (or a debugger) can tell the workers apart.
-  pthread_setname_np(pthread_self(), "monicore-worker");
   for (;;) {
     size_t waiting;
     {

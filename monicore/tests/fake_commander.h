@@ -70,10 +70,8 @@ class FakeCommanderOf : public Base {
     gateOpen_ = false;
   }
   void OpenGate() {
-    {
-      std::lock_guard<std::mutex> guard(gateMutex_);
-      gateOpen_ = true;
-    }
+    std::lock_guard<std::mutex> guard(gateMutex_);
+    gateOpen_ = true;
     gateCondition_.notify_all();
   }
   void WaitEntered(int count) {

@@ -47,6 +47,8 @@ std::function<std::string(Displayer&)> Two(Set Displayer::*set, bool (Set::*op)(
   };
 }
 
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+
 class McCsSets : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(McCsSets, ReadConvertsTheValues) {
@@ -175,6 +177,8 @@ const WriteCase kWrites[] = {
     {"RawVcp", [](D& d) { return d.mccsOtherSet.SetVCP(0xF0, 9, 0xFF); }, 0xF0, 9, 0xFF},
     {"FactoryDefaults", [](D& d) { return d.mccsPresetSet.RestoreFactoryDefaults(); }, 0x04, 1, 0xFF},
 };
+
+void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
 
 class McCsWrites : public ::testing::TestWithParam<WriteCase> {};
 
