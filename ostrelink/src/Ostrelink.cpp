@@ -35,10 +35,14 @@ struct OstrelinkImpl {
 
 namespace {
 
-// Init stops retrying after this long without an answer (three start
-// attempts at the unscaled pace); the object then answers -1 until a later
-// operation finds the service.
-constexpr auto kInitGiveUp = std::chrono::seconds(30);
+// Init stops retrying after 30 s without an answer (about 300 tries and a
+// renewed start; less under TAVIMO_TIME_SCALE, but never under 5 s). The
+// object then answers -1, and the next operation that finds no service
+// process tries to start and register again.
+std::chrono::milliseconds initGiveUp() {
+  const auto scaled = static_cast<long long>(30000 * platform::timeScale());
+  return std::chrono::milliseconds(scaled < 5000 ? 5000 : scaled);
+}
 
 void print(const char* format, int value) {
   std::printf(format, value);
@@ -128,11 +132,13 @@ void initLocked(OstrelinkImpl& impl) {
   }
   startServiceIfMissing();
   const auto began = std::chrono::steady_clock::now();
+  const auto giveUp = initGiveUp();
   bool registered = getId(impl);
   int count = 1;
   while (!registered) {
-    if (std::chrono::steady_clock::now() - began > kInitGiveUp) {
-      print("Ostrelink Init gave up after %d seconds\r\n", static_cast<int>(kInitGiveUp.count()));
+    if (std::chrono::steady_clock::now() - began > giveUp) {
+      print("Ostrelink Init gave up after %d ms\r\n", static_cast<int>(giveUp.count()));
+      impl.m_n_id = -1;
       impl.bound = true;
       return;
     }

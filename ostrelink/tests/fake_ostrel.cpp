@@ -15,6 +15,17 @@
 #include "platform/process.h"
 
 int main() {
+  // A service that cannot set itself up: notes its start and ends at once.
+  if (std::getenv("TAVIMO_FAKE_OSTREL_FAIL")) {
+    if (const char* log = std::getenv("TAVIMO_FAKE_OSTREL_LOG")) {
+      if (FILE* f = std::fopen(log, "a")) {
+        std::fprintf(f, "%d Start\n", platform::process::currentProcessId());
+        std::fclose(f);
+      }
+    }
+    std::printf("RpcServerUseProtseqEp() failed with status code %d\n", 1740);
+    return -1;
+  }
   ostrelink::testing::TestServer server(false);
   server.script([](ostrelink::testing::Script& s) {
     s.stopRule = true;

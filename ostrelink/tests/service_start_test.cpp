@@ -223,3 +223,36 @@ TEST_F(ServiceStart, ASocketDirectoryOfAnotherUserIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A service that never comes up: Init gives up after its bound, having
+// renewed the start every 200 tries, and the object answers -1.
+TEST_F(ServiceStart, InitGivesUpWhenTheServiceNeverAnswers) {
+  ::setenv("TAVIMO_FAKE_OSTREL_FAIL", "1", 1);
+  ::testing::internal::CaptureStdout();
+  const auto began = std::chrono::steady_clock::now();
+  auto client = std::make_unique<Ostrelink>();
+  const auto took = std::chrono::steady_clock::now() - began;
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_GE(took, 5s);
+  EXPECT_LT(took, 20s);
+  EXPECT_NE(out.find("Ostrelink Init try count = 199\r\nGetID RPC Exception 1722\nOstrelink Init try count = 0\r\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("Ostrelink Init gave up after 5000 ms\r\n"), std::string::npos);
+  EXPECT_EQ(out.find("Init finish"), std::string::npos);
+  size_t starts = 0;
+  for (const auto& call : loggedCalls()) starts += call.second == "Start";
+  EXPECT_GE(starts, 2u);  // the first start and at least one renewal
+
+  ::unsetenv("TAVIMO_FAKE_OSTREL_FAIL");
+  // The next operation finds no service, starts a working one and registers.
+  std::vector<Ostrelink::DisplayEDIDInfo> list;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(client->GetAllDisplayEDID(list), 0);
+  EXPECT_NE(::testing::internal::GetCapturedStdout().find("Ostrelink Init finish, this->m_n_id = 0\r\n"),
+            std::string::npos);
+  EXPECT_EQ(list.size(), 1u);
+}
+
+}  // namespace
