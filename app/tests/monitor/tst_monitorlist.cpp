@@ -168,3 +168,21 @@ TEST(MonitorModule, ForwardsTheManagersAnswers) {
 }
 
 }  // namespace
+
+#include "core/CModuleFactory.h"
+
+namespace {
+
+TEST(MonitorModuleBuilder, BuildsAModuleWhoseModelFollowsItsManager) {
+  std::shared_ptr<CMonitorModule> module = CModuleRealFactory::instance().createMonitorModule();
+  ASSERT_TRUE(module);
+  ASSERT_NE(module->monitorListModel(), nullptr);
+  EXPECT_EQ(module->monitorListModel()->rowCount(), 0);
+  EXPECT_EQ(module->monitorListModel()->roleNames().size(), 8);
+  EXPECT_TRUE(module->getConnectedModelNames().isEmpty());
+  // Builders never share objects: a second module has its own model.
+  EXPECT_NE(CModuleRealFactory::instance().createMonitorModule()->monitorListModel(),
+            module->monitorListModel());
+}
+
+}  // namespace

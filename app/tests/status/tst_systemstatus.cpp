@@ -190,3 +190,20 @@ TEST_F(LoadingMaskTest, StaysOnUntilBothDiscoveryAndCatalogueLoadEnd) {
 }
 
 }  // namespace
+
+#include "core/CModuleFactory.h"
+
+namespace {
+
+TEST(SystemStatusModuleBuilder, BuildsAWorkingModule) {
+  std::shared_ptr<CSystemStatusModule> module =
+      CModuleRealFactory::instance().createSystemStatusModule();
+  ASSERT_TRUE(module);
+  QSignalSpy changed(module.get(), &CSystemStatusModule::showNetworkDisconnectChanged);
+  module->triggerStatus(S::ShowNetworkDisconnect, 0, true);
+  EXPECT_TRUE(module->showNetworkDisconnect());
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_FALSE(module->showLoadingMask());
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <vector>
 
+#include "MonitorTestSupport.h"
 #include "monitor/CConnectMonicoreEntry.h"
 #include "monitor/CMonitorFirmwareVersionConverter.h"
 #include "monitor/CMonitorManager.h"
@@ -79,13 +80,17 @@ double referenceRunMs() {
 
 void measure(int latencyMs, int runs) {
   platform::testing::ScopedDesk desk(sampleDesk(latencyMs));
+  // Ends the service this run started, also when the run is cut short.
+  struct ServiceGuard {
+    ~ServiceGuard() { endLeftoverServices("Pirrel.exe", 3000); }
+  } serviceGuard;
   CMonitorManager manager(std::make_shared<CConnectMonicoreEntry>(),
                           std::make_shared<CMonitorFirmwareVersionConverter>(),
                           std::make_shared<CMonitorModelNameConverter>());
   manager.catchMonitors();  // starts the service and warms both sides up
   if (manager.getMonitorCount() != 2) {
     std::fprintf(stderr, "discovery found %d monitors, expected 2\n", manager.getMonitorCount());
-    std::exit(1);
+    return;
   }
   referenceRunMs();
 
