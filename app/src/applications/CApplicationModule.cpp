@@ -1,30 +1,92 @@
 #include "applications/CApplicationModule.h"
 
-#include <utility>
+#include "applications/CApplicationManager.h"
+#include "applications/CApplicationModulePrivate.h"
+#include "core/CQFileConnector.h"
+#include "core/CQTemporaryDirConnector.h"
 
-CApplicationModule::CApplicationModule(std::shared_ptr<CApplicationListModel> listModel,
+void CApplicationModulePrivate::handleApplicationDownloadFailed() {
+  emit q->applicationDownloadFailed();
+}
+
+CApplicationModule::CApplicationModule(std::shared_ptr<CApplicationManager> manager,
+                                       std::shared_ptr<CApplicationListModel> listModel,
                                        QObject* parent)
-    : QObject(parent), listModel_(std::move(listModel)) {}
+    : QObject(parent),
+      d(std::make_unique<CApplicationModulePrivate>(std::move(manager), std::move(listModel),
+                                                    this)) {
+  if (d->applicationManager) {
+    connect(d->applicationManager.get(), &CApplicationManager::applicationDownloadFailed, d.get(),
+            &CApplicationModulePrivate::handleApplicationDownloadFailed);
+  }
+}
 
 CApplicationModule::~CApplicationModule() = default;
 
 CApplicationListModel* CApplicationModule::applicationListModel() const {
-  return listModel_.get();
+  return d->listModel.get();
 }
 
-void CApplicationModule::openApplicationByIndex(int) {}
-void CApplicationModule::createApplicationInfos() {}
-void CApplicationModule::downloadApplicationByIndex(int) {}
-void CApplicationModule::uninstallApplicationByIndex(int) {}
-int CApplicationModule::getApplicationSupportMonitorStatusByIndex(int, QString) const { return 0; }
-void CApplicationModule::setMonitorModule(std::shared_ptr<CMonitorModule> monitorModule) {
-  monitorModule_ = std::move(monitorModule);
+std::shared_ptr<CApplicationManager> CApplicationModule::applicationManager() const {
+  return d->applicationManager;
 }
-bool CApplicationModule::getIsApplicationSupportMonitorConnected(int) const { return false; }
-void CApplicationModule::restartDownloadApplications() {}
-void CApplicationModule::stopAllTasks() {}
-int CApplicationModule::getApplicationForceUpdateStatus(int) const { return 0; }
+
+void CApplicationModule::openApplicationByIndex(int kIndex) {
+  if (d->applicationManager) d->applicationManager->openApplicationByIndex(kIndex);
+}
+
+void CApplicationModule::createApplicationInfos() {
+  if (d->applicationManager) d->applicationManager->createApplicationInfos();
+}
+
+void CApplicationModule::downloadApplicationByIndex(int kIndex) {
+  if (!d->applicationManager) return;
+  d->applicationManager->downloadApplicationByIndex(kIndex,
+                                                    std::make_shared<CQTemporaryDirConnector>(),
+                                                    std::make_shared<CQFileConnector>());
+}
+
+void CApplicationModule::uninstallApplicationByIndex(int kIndex) {
+  if (d->applicationManager) d->applicationManager->uninstallApplicationByIndex(kIndex);
+}
+
+int CApplicationModule::getApplicationSupportMonitorStatusByIndex(int kIndex,
+                                                                  QString kModelName) const {
+  return d->applicationManager
+             ? d->applicationManager->getApplicationSupportMonitorByIndex(kIndex, kModelName)
+             : 0;
+}
+
+void CApplicationModule::setApplicationBasicPropertiesList(
+    const std::vector<CApplicationBasicProperties>& properties, const bool& isRemoteAvailable) {
+  if (d->applicationManager) {
+    d->applicationManager->setApplicationBasicPropertiesList(properties, isRemoteAvailable);
+  }
+}
+
+void CApplicationModule::setMonitorModule(std::shared_ptr<CMonitorModule> monitorModule) {
+  if (d->applicationManager) d->applicationManager->setMonitorModule(std::move(monitorModule));
+}
+
+bool CApplicationModule::getIsApplicationSupportMonitorConnected(int kIndex) const {
+  return d->applicationManager &&
+         d->applicationManager->getIsApplicationSupportMonitorConnected(kIndex);
+}
+
+void CApplicationModule::restartDownloadApplications() {
+  if (d->applicationManager) d->applicationManager->restartDownloadApplications();
+}
+
+void CApplicationModule::stopAllTasks() {
+  if (d->applicationManager) d->applicationManager->stopAllTasks();
+}
+
+int CApplicationModule::getApplicationForceUpdateStatus(int kIndex) const {
+  return d->applicationManager ? d->applicationManager->getApplicationForceUpdateStatus(kIndex)
+                               : 0;
+}
+
 void CApplicationModule::setGoogleAnalyticsManager(
     std::shared_ptr<CGoogleAnalyticsManager> manager) {
-  analytics_ = std::move(manager);
+  if (d->applicationManager) d->applicationManager->setGoogleAnalyticsManager(std::move(manager));
 }

@@ -1,7 +1,31 @@
 list(APPEND TAVIMO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/CApplicationInfoEnum.h
+  ${CMAKE_CURRENT_LIST_DIR}/CApplicationInfo.h
+  ${CMAKE_CURRENT_LIST_DIR}/CApplicationInfo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CHyperApplicationDetector.h
+  ${CMAKE_CURRENT_LIST_DIR}/CWindowsApplicationDetector.h
+  ${CMAKE_CURRENT_LIST_DIR}/CWindowsApplicationDetector.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CHyperExecutableRunner.h
+  ${CMAKE_CURRENT_LIST_DIR}/CWindowsExecutableRunner.h
+  ${CMAKE_CURRENT_LIST_DIR}/CWindowsExecutableRunner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CApplicationInstallArgumentsFactory.h
+  ${CMAKE_CURRENT_LIST_DIR}/CApplicationInstallArgumentsFactory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CWindowsUninstaller.h
+  ${CMAKE_CURRENT_LIST_DIR}/CWindowsUninstaller.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CApplicationInstallTask.h
+  ${CMAKE_CURRENT_LIST_DIR}/CApplicationInstallTask.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CDownloadTask.h
+  ${CMAKE_CURRENT_LIST_DIR}/CDownloadTask.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CDownloadManager.h
+  ${CMAKE_CURRENT_LIST_DIR}/CDownloadManagerPrivate.h
+  ${CMAKE_CURRENT_LIST_DIR}/CDownloadManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CApplicationManager.h
+  ${CMAKE_CURRENT_LIST_DIR}/CApplicationManagerPrivate.h
+  ${CMAKE_CURRENT_LIST_DIR}/CApplicationManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CApplicationListModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/CApplicationListModelPrivate.h
   ${CMAKE_CURRENT_LIST_DIR}/CApplicationListModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CApplicationModule.h
+  ${CMAKE_CURRENT_LIST_DIR}/CApplicationModulePrivate.h
   ${CMAKE_CURRENT_LIST_DIR}/CApplicationModule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ApplicationModuleBuilder.cpp)

@@ -1,0 +1,67 @@
+#pragma once
+// Private part of CApplicationManager (a QObject for its slots).
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "applications/CApplicationInfo.h"
+#include "remote/CApplicationBasicProperties.h"
+
+class CApplicationManager;
+class CQProcessConnector;
+class CQFileConnector;
+class CDownloadManager;
+class CThreadPoolManager;
+class CApplicationInstallArgumentsFactory;
+class CHyperUninstallerFactory;
+class CHyperExecutableRunner;
+class CMonitorModule;
+class CGoogleAnalyticsManager;
+
+class CApplicationManagerPrivate : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit CApplicationManagerPrivate(CApplicationManager* owner) : q(owner) {}
+
+  bool isValidIndex(int index, const char* where) const;
+  void refresh(const std::shared_ptr<CApplicationInfo>& info);
+  void postEvent(int type, const QString& name, const QString& version);
+  QSet<QString> connectedModelNames() const;
+  void showList(std::vector<std::shared_ptr<CApplicationInfo>> infos);
+
+  std::vector<std::shared_ptr<CApplicationInfo>> infos;
+  CApplicationManager* q;
+  std::shared_ptr<CQProcessConnector> processConnector;
+  std::shared_ptr<CApplicationInfoFactory> infoFactory;
+  std::shared_ptr<CDownloadManager> downloadManager;
+  std::shared_ptr<CThreadPoolManager> installQueue;
+  std::shared_ptr<CApplicationInstallArgumentsFactory> argumentsFactory;
+  std::vector<CApplicationBasicProperties> catalogue;  // guarded by catalogueMutex
+  std::shared_ptr<CMonitorModule> monitorModule;
+  QSet<QString> pendingDownloadNames;
+  std::atomic<bool> isRemoteAvailable{false};
+  std::shared_ptr<CHyperUninstallerFactory> uninstallerFactory;
+  std::shared_ptr<CGoogleAnalyticsManager> analytics;
+  std::shared_ptr<CHyperExecutableRunner> runner;
+
+  // Which application each running download was asked for, by row.
+  QHash<int, QString> downloadNames;
+  std::mutex catalogueMutex;
+  // Records share one detector: refreshes run one at a time. Recursive,
+  // because a refresh emits signals whose slots may ask for another.
+  std::recursive_mutex refreshMutex;
+
+ public slots:
+  void handleApplicationDownloadProgress(int index, double fraction);
+  void handleApplicationDownloadFinished(int index, bool success,
+                                         std::shared_ptr<CQFileConnector> file);
+  void handleApplicationInstallFinished(int index, int result);
+};

@@ -1,0 +1,20 @@
+#pragma once
+// Starts programs the way the shell does. Implementations are stateless and
+// may be used from any thread. Held by shared pointers made for the concrete
+// class, so the interface is never deleted through.
+
+#include <QString>
+#include <QStringList>
+
+class CHyperExecutableRunner {
+ public:
+  // Starts the program, waits without a time limit and returns its exit code;
+  // -1 when it cannot be started or its code cannot be read.
+  virtual int run(const QString& program, const QStringList& arguments) = 0;
+  // Starts the program and returns at once, keeping nothing of it.
+  virtual void runDetached(const QString& program, const QStringList& arguments) = 0;
+  virtual bool isAvailable() { return true; }
+
+ protected:
+  ~CHyperExecutableRunner() = default;
+};

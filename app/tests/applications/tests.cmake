@@ -1,0 +1,17 @@
+# Application catalogue tests: records, detector, install and download tasks,
+# manager, list model and module; the end-to-end run against the sample
+# catalogue server and a desk.
+set(APPLICATIONS_TEST_DIR ${CMAKE_CURRENT_LIST_DIR})
+add_library(applications_test_main STATIC
+  ${APPLICATIONS_TEST_DIR}/main.cpp
+  ${APPLICATIONS_TEST_DIR}/ApplicationsTestSupport.h)
+target_link_libraries(applications_test_main PUBLIC
+  TavimoCore Qt6::Test platform_testsupport catalogue_test_support GTest::gtest GTest::gmock)
+target_include_directories(applications_test_main PUBLIC ${APPLICATIONS_TEST_DIR})
+
+add_executable(tavimo_applications_tests
+  ${APPLICATIONS_TEST_DIR}/tst_applicationinfo.cpp
+  ${APPLICATIONS_TEST_DIR}/tst_detector.cpp)
+target_link_libraries(tavimo_applications_tests PRIVATE applications_test_main)
+add_dependencies(tavimo_applications_tests Purgent)
+tavimo_add_gtest(tavimo_applications_tests COMPONENT app LABELS unit)
