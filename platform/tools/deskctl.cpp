@@ -9,6 +9,7 @@
 //   deskctl reg set <key> <name> <value>   a text value (a JSON number or {"binary":hex} as typed)
 //   deskctl reg delete <key> [<name>]      a value, or the key with its sub-keys
 //   deskctl journal                        the journal, one JSON line per call
+//   deskctl note <facility> <call> <target> <outcome> [detail-json]   adds a journal line
 //   deskctl edid [field=value ...]         prints the hex of a built EDID block
 //
 // A change under "/adapters" raises the display change counter, so a running
@@ -35,7 +36,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: deskctl show | get <ptr> | set <ptr> <json> | remove <ptr> | plug <id> | unplug <id>\n"
                "       | reg get <key> <name> | reg set <key> <name> <value> | reg delete <key> [<name>]\n"
-               "       | journal | edid [field=value ...]\n"
+               "       | journal | note <facility> <call> <target> <outcome> [detail] | edid [field=value ...]\n"
                "       | %s\n"
                "The desk is the file named by TAVIMO_DESK.\n",
                deskctl::extraUsage());
@@ -95,6 +96,17 @@ int main(int argc, char** argv) {
 
   if (cmd == "journal") {
     for (const auto& line : platform::readJournal()) std::cout << line.dump() << "\n";
+    return 0;
+  }
+  if (cmd == "note" && (args.size() == 5 || args.size() == 6)) {
+    // A journal line of a program that has no facility of its own (the
+    // sample installers and what they install).
+    Json detail;
+    if (args.size() == 6) {
+      detail = Json::parse(args[5], nullptr, false);
+      if (detail.is_discarded()) return fail("note: detail is not JSON");
+    }
+    platform::journal(args[1], args[2], args[3], args[4], detail);
     return 0;
   }
   if (platform::deskPath().empty()) return fail("TAVIMO_DESK is not set");
