@@ -36,6 +36,7 @@ import os
 import re
 import shutil
 import signal
+import socket
 import socketserver
 import ssl
 import subprocess
@@ -186,6 +187,9 @@ class CatalogueServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
     def get_request(self):
         sock, address = self.socket.accept()
+        # Headers and body go out in separate writes: without this, Nagle's
+        # algorithm and the peer's delayed ACK add ~40 ms to every answer.
+        sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         # The handshake runs on the request's own thread, so one slow client
         # does not hold up the others.
         return self.context.wrap_socket(sock, server_side=True,
