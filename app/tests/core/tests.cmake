@@ -9,3 +9,12 @@ add_executable(app_core_tests
   ${CMAKE_CURRENT_LIST_DIR}/registry_test.cpp)
 target_link_libraries(app_core_tests PRIVATE TavimoCore Qt6::Test GTest::gtest platform_testsupport)
 tavimo_add_gtest(app_core_tests COMPONENT app)
+
+# The program itself, started as a user would.
+add_executable(app_core_e2e_tests
+  ${CMAKE_CURRENT_LIST_DIR}/tavimo_e2e_test.cpp)
+target_link_libraries(app_core_e2e_tests PRIVATE Qt6::Core GTest::gtest platform_testmain)
+if(TARGET Tavimo)
+  add_dependencies(app_core_e2e_tests Tavimo)
+endif()
+tavimo_add_gtest(app_core_e2e_tests COMPONENT app LABELS e2e TIMEOUT 120)

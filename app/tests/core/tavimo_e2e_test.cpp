@@ -1,0 +1,139 @@
+// The Tavimo program as a user starts it: single instance across processes,
+// exit codes, and a crash that leaves the socket file behind.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <csignal>
+#include <memory>
+
+#include "platform/testing/testenv.h"
+
+namespace {
+
+QString tavimoPath() { return QString::fromStdString(platform::testing::binDir()) + "/Tavimo"; }
+
+// One Tavimo process with its output collected.
+class TavimoRun {
+ public:
+  explicit TavimoRun(const QString& home) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("HOME", home);
+    environment.insert("XDG_DATA_HOME", home + "/.local/share");
+    environment.insert("XDG_CACHE_HOME", home + "/.cache");
+    environment.insert("XDG_CONFIG_HOME", home + "/.config");
+    process_.setProcessEnvironment(environment);
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start(tavimoPath(), {});
+  }
+  ~TavimoRun() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished(5000);
+    }
+  }
+
+  bool waitForOutput(const QString& text, int timeoutMs = 15000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!output_.contains(text)) {
+      if (clock.elapsed() > timeoutMs) return false;
+      if (process_.state() == QProcess::NotRunning) {
+        output_ += QString::fromLocal8Bit(process_.readAll());
+        return output_.contains(text);
+      }
+      process_.waitForReadyRead(100);
+      output_ += QString::fromLocal8Bit(process_.readAll());
+    }
+    return true;
+  }
+
+  int waitForExit(int timeoutMs = 15000) {
+    if (!process_.waitForFinished(timeoutMs)) return 1000;
+    output_ += QString::fromLocal8Bit(process_.readAll());
+    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : 2000;
+  }
+
+  void crash() {
+    ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
+    process_.waitForFinished(5000);
+  }
+
+  const QString& output() const { return output_; }
+
+ private:
+  QProcess process_;
+  QString output_;
+};
+
+// Services the libraries started on our behalf share this test's RPC folder;
+// none may outlive the test.
+void stopServicesOfThisTest() {
+  const QByteArray mine = "TAVIMO_RPC_DIR=" + qgetenv("TAVIMO_RPC_DIR");
+  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+    bool isPid = false;
+    const int pid = entry.toInt(&isPid);
+    if (!isPid) continue;
+    QFile comm("/proc/" + entry + "/comm");
+    if (!comm.open(QIODevice::ReadOnly)) continue;
+    const QByteArray name = comm.readAll().trimmed();
+    if (name != "Pirrel" && name != "Ostrel") continue;
+    QFile environ("/proc/" + entry + "/environ");
+    if (!environ.open(QIODevice::ReadOnly)) continue;
+    if (environ.readAll().split('\0').contains(mine)) ::kill(pid, SIGKILL);
+  }
+}
+
+class TavimoProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!QFile::exists(tavimoPath())) GTEST_SKIP() << "Tavimo is not built";
+  }
+  void TearDown() override { stopServicesOfThisTest(); }
+
+  QString newHome(const QString& name) {
+    const QString home = QString::fromStdString(homes_.path()) + "/" + name;
+    QDir().mkpath(home);
+    return home;
+  }
+
+  platform::testing::TempDir homes_;
+};
+
+}  // namespace
+
+TEST_F(TavimoProgram, SecondStartRaisesTheFirstAndEndsWithMinusOneWithoutQml) {
+  const QString firstHome = newHome("first");
+  auto first = std::make_unique<TavimoRun>(firstHome);
+  ASSERT_TRUE(first->waitForOutput("Start local server")) << first->output().toStdString();
+  ASSERT_TRUE(first->waitForOutput("First frame shown")) << first->output().toStdString();
+
+  const QString secondHome = newHome("second");
+  TavimoRun second(secondHome);
+  EXPECT_EQ(second.waitForExit(), 255) << second.output().toStdString();
+  EXPECT_TRUE(second.output().contains(
+      "I: [ main ] Application is already running, raise application window"))
+      << second.output().toStdString();
+  EXPECT_FALSE(second.output().contains("Start local server"));
+  EXPECT_TRUE(first->waitForOutput("Raise main window", 5000)) << first->output().toStdString();
+  // Nothing of the program was set up: no QML compiled, no configuration.
+  EXPECT_FALSE(QDir(secondHome + "/.cache").exists());
+  EXPECT_FALSE(QDir(secondHome + "/.local/share").exists());
+
+  // A crash leaves the socket file behind; the next start still becomes the
+  // instance that later starts reach.
+  first->crash();
+  first.reset();
+  TavimoRun third(newHome("third"));
+  ASSERT_TRUE(third.waitForOutput("Start local server")) << third.output().toStdString();
+  EXPECT_FALSE(third.output().contains("already running"));
+  ASSERT_TRUE(third.waitForOutput("First frame shown")) << third.output().toStdString();
+  TavimoRun fourth(newHome("fourth"));
+  EXPECT_EQ(fourth.waitForExit(), 255) << fourth.output().toStdString();
+  EXPECT_TRUE(third.waitForOutput("Raise main window", 5000)) << third.output().toStdString();
+}
