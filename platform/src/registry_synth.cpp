@@ -6,6 +6,9 @@
 // from a device id of the form MONITOR\<hardware id>\<driver class>\<driver instance>.
 // A key the desk gives explicitly under "registry" is never replaced.
 #include <cstdio>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "displays_internal.h"
 #include "platform/text.h"
@@ -41,11 +44,12 @@ bool isHexBlock(const std::string& hex) {
   return digits > 0 && digits % 2 == 0;
 }
 
-}  // namespace
+// The synthesised keys of one set of adapters, by lower-cased path.
+using Entries = std::vector<std::pair<std::string, Json>>;
 
-void addSynthesisedKeys(const Json& desk, KeyMap& keys) {
+Entries synthesise(const Json& list) {
   using namespace platform::displays::detail;
-  const Json& list = adapters(desk);
+  Entries entries;
   for (size_t a = 0; a < list.size(); ++a) {
     const Json& mons = monitors(list[a]);
     for (size_t m = 0; m < mons.size(); ++m) {
@@ -54,21 +58,37 @@ void addSynthesisedKeys(const Json& desk, KeyMap& keys) {
       if (pieces.size() < 4) continue;
       const std::string instanceKey = "SYSTEM\\CurrentControlSet\\Enum\\DISPLAY\\" + pieces[1] + "\\" +
                                       registryInstanceName(monitor, a, m);
-      const std::string lowerInstance = lowerAscii(instanceKey);
-      if (!keys.count(lowerInstance)) {
-        keys[lowerInstance] = Json{{"name", instanceKey},
-                                   {"values", Json{{"driver", pieces[2] + "\\" + pieces[3]},
-                                                   {"DeviceDesc", getString(monitor, "description")}}}};
-      }
+      entries.emplace_back(lowerAscii(instanceKey),
+                           Json{{"name", instanceKey},
+                                {"values", Json{{"driver", pieces[2] + "\\" + pieces[3]},
+                                                {"DeviceDesc", getString(monitor, "description")}}}});
       std::string edidHex = getString(monitor, "registryEdid");
       if (edidHex.empty()) edidHex = getString(monitor, "edid");
       if (!isHexBlock(edidHex)) continue;
       const std::string paramsKey = instanceKey + "\\Device Parameters";
-      const std::string lowerParams = lowerAscii(paramsKey);
-      if (!keys.count(lowerParams))
-        keys[lowerParams] = Json{{"name", paramsKey}, {"values", Json{{"EDID", Json{{"binary", edidHex}}}}}};
+      entries.emplace_back(lowerAscii(paramsKey),
+                           Json{{"name", paramsKey}, {"values", Json{{"EDID", Json{{"binary", edidHex}}}}}});
     }
   }
+  return entries;
+}
+
+}  // namespace
+
+void addSynthesisedKeys(const Json& desk, KeyMap& keys) {
+  // Every registry call asks for the keys afresh; they change only with the
+  // desk's adapters, so the last set is kept and compared by content.
+  static std::mutex mutex;
+  static Json cachedAdapters;
+  static Entries cachedEntries;
+  const Json& list = platform::displays::detail::adapters(desk);
+  std::lock_guard<std::mutex> lock(mutex);
+  if (cachedAdapters.is_null() || cachedAdapters != list) {
+    cachedEntries = synthesise(list);
+    cachedAdapters = list;
+  }
+  for (const auto& [lowerPath, entry] : cachedEntries)
+    if (!keys.count(lowerPath)) keys.emplace(lowerPath, entry);
 }
 
 }  // namespace platform::registry::detail
