@@ -50,12 +50,19 @@ void ControllerPrivate::connectRemote() {
   std::lock_guard<std::mutex> lock(connectionMutex);
   systemStatusModule->triggerStatus(CSystemStatusEnum::ShowLoadingMask,
                                     CSystemStatusEnum::ApplicationLoad, true);
+  std::vector<CApplicationBasicProperties> properties;
   bool fetched = false;
   if (remoteDataModule->fetchRemoteData()) {
+    properties = remoteDataModule->getApplicationBasicPropertiesList();
     localDataManager->saveIconDataHash(remoteDataModule->getNewIconData());
+    localDataManager->applyLocalIconPaths(properties);
+    localDataManager->saveApplicationList(properties);
     fetched = true;
+  } else {
+    properties = localDataManager->loadApplicationList();
   }
   systemStatusModule->triggerStatus(CSystemStatusEnum::ShowNetworkDisconnect, 0, !fetched);
+  applicationModule->setApplicationBasicPropertiesList(properties, fetched);
   applicationModule->createApplicationInfos();
   systemStatusModule->triggerStatus(CSystemStatusEnum::ShowLoadingMask,
                                     CSystemStatusEnum::ApplicationLoad, false);

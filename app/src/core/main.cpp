@@ -16,6 +16,7 @@
 #include "core/CLogMessageHandler.h"
 #include "core/Controller.h"
 #include "core/ControllerFactory.h"
+#include "net/CurlTransfer.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ int main(int argc, char* argv[]) {
     auto application = std::make_unique<QGuiApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral(TAVIMO_APPLICATION_NAME));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVIMO_VERSION));
+    installExtraCaForQt();  // TAVIMO_EXTRA_CA for images and video loaded by QML
     auto engine = std::make_unique<QQmlApplicationEngine>();
     auto runningHandler = std::make_shared<CAppRunningHandler>(nullptr);
 

@@ -64,14 +64,16 @@ class Share {
   std::array<std::mutex, CURL_LOCK_DATA_LAST + 1> mutexes_;
 };
 
+// Made on first use and released only by CurlGlobal: a static destructor
+// would run after main's curl_global_cleanup, while transfers may still end.
 std::mutex g_shareMutex;
-std::unique_ptr<Share> g_share;
+Share* g_share = nullptr;
 std::atomic<bool> g_shareClosed{false};
 
 CURLSH* share() {
   if (g_shareClosed.load(std::memory_order_acquire)) return nullptr;
   std::lock_guard<std::mutex> lock(g_shareMutex);
-  if (!g_share) g_share = std::make_unique<Share>();
+  if (!g_share) g_share = new Share();
   return g_share->handle();
 }
 
@@ -121,7 +123,8 @@ CurlGlobal::~CurlGlobal() {
   g_shareClosed.store(true, std::memory_order_release);
   {
     std::lock_guard<std::mutex> lock(g_shareMutex);
-    g_share.reset();
+    delete g_share;
+    g_share = nullptr;
   }
   curl_global_cleanup();
 }
