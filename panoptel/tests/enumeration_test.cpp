@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 #include "panoptel/panoptel.h"
 #include "platform/registry.h"
@@ -252,6 +253,51 @@ TEST(Enumeration, RegistryFailuresLeaveTheMonitorOut) {
     const auto displays = enumerate();
     ASSERT_EQ(displays.size(), 2u) << which;
     EXPECT_EQ(displays[1].modelName, L"OfficeView 24") << which;
+  }
+}
+
+TEST(Enumeration, AStaleInstanceWithAnOverlongNameIsSkipped) {
+  Json d = sampleDesk();
+  const std::string longName = "0" + std::string(299, 'x');  // lists first, names the driver
+  const std::string base = "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Enum\\DISPLAY\\KWZ2701\\" + longName;
+  d["registry"][base] = {{"driver", "{4d36e96e-e325-11ce-bfc1-08002be10318}\\0001"}};
+  d["registry"][base + "\\Device Parameters"] = {{"EDID", {{"binary", edidHex(modelEdid("STALE MODEL"))}}}};
+  ScopedDesk desk(d);
+  const auto displays = enumerate();
+  ASSERT_EQ(displays.size(), 3u);
+  EXPECT_EQ(displays[0].modelName, L"KW27Q Series");
+}
+
+TEST(Enumeration, SettingsAndMonitorInfoFailures) {
+  Json d = sampleDesk();
+  d["adapters"][0]["faults"]["settingsFail"] = true;     // colour depth 0, still listed
+  d["adapters"][1]["faults"]["monitorInfoFail"] = true;  // no desktop monitor: dropped
+  ScopedDesk desk(d);
+  const auto displays = enumerate();
+  ASSERT_EQ(displays.size(), 2u);
+  EXPECT_EQ(displays[0].modelName, L"KW27Q Series");
+  EXPECT_EQ(displays[0].bitsPerPel, 0);
+  EXPECT_EQ(displays[0].width, 2560);
+  EXPECT_EQ(displays[1].modelName, L"OfficeView 24");
+}
+
+TEST(Enumeration, SeveralThreadsEnumerateAtOnce) {
+  ScopedDesk desk(sampleDesk());
+  std::vector<std::vector<DisplayInfoWin>> results(4);
+  std::vector<std::thread> threads;
+  for (auto& result : results)
+    threads.emplace_back([&result] {
+      for (int i = 0; i < 5; ++i) {
+        Panoptel panoptel;
+        result.clear();
+        panoptel.ObtainDisplayInfo(result);
+      }
+    });
+  for (auto& t : threads) t.join();
+  for (const auto& result : results) {
+    ASSERT_EQ(result.size(), 3u);
+    EXPECT_EQ(result[1].uniqueId, L"KW32U Series_KWZ32U0067890");
+    EXPECT_EQ(result[1].posX, 2560);
   }
 }
 
