@@ -165,6 +165,42 @@ TEST_F(MonicoreEndToEnd, McCsSetsReadAndWriteTheDesk) {
   EXPECT_EQ(cur, 0x560F00);
 }
 
+namespace {
+
+// The DDC/CI calls of the video-port service on one monitor, as "get 0x10".
+std::vector<std::string> DdcCalls(const std::string& monitor) {
+  std::vector<std::string> calls;
+  for (const auto& line : platform::readJournal()) {
+    if (line.value("facility", "") != "monitorconfig" || line.value("target", "") != monitor) continue;
+    const std::string call = line.value("call", "");
+    if (call != "getVcpFeature" && call != "setVcpFeature") continue;
+    calls.push_back((call == "getVcpFeature" ? "get " : "set ") + line["detail"].value("code", ""));
+  }
+  return calls;
+}
+
+}  // namespace
+
+TEST_F(MonicoreEndToEnd, WritesAreVerifiedUnlessTheirVerifyCodeIsFF) {
+  MonicoreEntry entry;
+  entry.EnableRuntimeLog(false);
+  ASSERT_TRUE(entry.Init(MonicoreInitVideoPort).success);
+  ASSERT_TRUE(entry.ObtainControlHandler());
+  Displayer* a = ByIdentity(entry, kModelA, kSerialA);
+  ASSERT_NE(a, nullptr);
+  platform::clearJournal();
+  ASSERT_TRUE(a->mccsImageSet.SetBrightness(61));
+  auto calls = DdcCalls("A");
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[0], "set 0x10");
+  EXPECT_EQ(calls[1], "get 0x10");  // read back
+
+  platform::clearJournal();
+  ASSERT_TRUE(a->mccsPresetSet.RestoreFactoryDefaults());
+  ASSERT_TRUE(a->mccsControlSet.TurnDisplayPowerOff());
+  EXPECT_EQ(DdcCalls("A"), (std::vector<std::string>{"set 0x04", "set 0xD6"}));
+}
+
 TEST_F(MonicoreEndToEnd, DisabledQueueReportsTheMonitorsOwnOutcome) {
   MonicoreEntry entry;
   entry.EnableRuntimeLog(false);
