@@ -353,6 +353,18 @@ def run_server(options):
     server.base_url = "https://%s:%d" % (options.host, port)
     signal.signal(signal.SIGTERM, lambda *_: threading.Thread(target=server.shutdown).start())
     signal.signal(signal.SIGINT, lambda *_: threading.Thread(target=server.shutdown).start())
+    if options.exit_with > 0:
+        def watch(pid):
+            while True:
+                time.sleep(0.5)
+                try:
+                    os.kill(pid, 0)
+                except ProcessLookupError:
+                    server.shutdown()
+                    return
+                except PermissionError:
+                    pass
+        threading.Thread(target=watch, args=(options.exit_with,), daemon=True).start()
     write_atomic(ready, json.dumps({"url": server.base_url, "port": port, "ca": ca_pem,
                                     "pid": os.getpid()}).encode("utf-8"))
     try:
@@ -441,6 +453,8 @@ def main(argv):
     parser.add_argument("--detach", action="store_true",
                         help="start in the background, print the URL once it listens")
     parser.add_argument("--stop", action="store_true", help="stop the server of --state-dir")
+    parser.add_argument("--exit-with", type=int, default=0, metavar="PID",
+                        help="stop when process PID has ended")
     options = parser.parse_args(argv)
     options.catalogue = os.path.abspath(options.catalogue)
     options.tree = os.path.abspath(options.tree or os.path.join(options.catalogue, "tree"))
