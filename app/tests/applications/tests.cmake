@@ -11,7 +11,10 @@ target_include_directories(applications_test_main PUBLIC ${APPLICATIONS_TEST_DIR
 
 add_executable(tavimo_applications_tests
   ${APPLICATIONS_TEST_DIR}/tst_applicationinfo.cpp
-  ${APPLICATIONS_TEST_DIR}/tst_detector.cpp)
+  ${APPLICATIONS_TEST_DIR}/tst_detector.cpp
+  ${APPLICATIONS_TEST_DIR}/tst_install.cpp
+  ${APPLICATIONS_TEST_DIR}/tst_download.cpp)
+target_compile_definitions(tavimo_applications_tests PRIVATE TAVIMO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 target_link_libraries(tavimo_applications_tests PRIVATE applications_test_main)
 add_dependencies(tavimo_applications_tests Purgent)
 tavimo_add_gtest(tavimo_applications_tests COMPONENT app LABELS unit)
