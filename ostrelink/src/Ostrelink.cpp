@@ -86,11 +86,26 @@ int guarded(const char* method, Body&& body) {
   return result;
 }
 
+bool isServiceImage(int pid) {
+  const auto name = platform::process::imageName(pid);
+  return name && (*name == ostrelink::kServiceImage64 || *name == ostrelink::kServiceImage);
+}
+
+// The service process found last; checked first, so that an operation costs
+// a look at one process instead of at every process of the machine while
+// the service keeps running.
+std::atomic<int> g_lastServicePid{0};
+
 bool serviceRunning() {
-  for (int pid : rpc::peerProcessIds()) {
-    const auto name = platform::process::imageName(pid);
-    if (name && (*name == ostrelink::kServiceImage64 || *name == ostrelink::kServiceImage)) return true;
+  const int last = g_lastServicePid;
+  if (last > 0 && platform::process::isRunning(last) && isServiceImage(last) && rpc::isPeerProcess(last)) return true;
+  for (int pid : platform::process::runningProcessIds()) {
+    if (isServiceImage(pid) && rpc::isPeerProcess(pid)) {
+      g_lastServicePid = pid;
+      return true;
+    }
   }
+  g_lastServicePid = 0;
   return false;
 }
 
