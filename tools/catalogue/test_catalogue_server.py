@@ -1,6 +1,7 @@
 """Tests of the sample catalogue server, against the server the ctest fixture
 started (TAVIMO_CATALOGUE_STATE names its state folder). Standard library only."""
 
+import hashlib
 import json
 import os
 import ssl
@@ -64,6 +65,17 @@ class DocumentsTest(unittest.TestCase):
             if not info["isSupportAllMonitors"]:
                 models = document("/official/windows/%s/supportMonitor.json" % name)
                 self.assertTrue(all(isinstance(m, str) for m in models["supportMonitor"]))
+
+    def test_installers_are_served_with_their_digests(self):
+        root = server()["url"]
+        for channel in ("official", "test"):
+            names = document("/%s/windows/applicationList.json" % channel)["applicationList"]
+            for name in names:
+                info = document("/%s/windows/%s/applicationInfo.json" % (channel, name))
+                status, body, _ = fetch(info["downloadUrl"][len(root):])
+                self.assertEqual(status, 200, info["downloadUrl"])
+                if "sha256" in info:
+                    self.assertEqual(hashlib.sha256(body).hexdigest(), info["sha256"], name)
 
     def test_sample_catalogue_cases(self):
         tuner = document("/official/windows/DisplayTuner/applicationInfo.json")
