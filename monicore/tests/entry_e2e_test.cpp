@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <future>
 #include <set>
 #include <sstream>
 
@@ -201,6 +202,52 @@ TEST_F(MonicoreEndToEnd, WritesAreVerifiedUnlessTheirVerifyCodeIsFF) {
   EXPECT_EQ(DdcCalls("A"), (std::vector<std::string>{"set 0x04", "set 0xD6"}));
 }
 
+TEST_F(MonicoreEndToEnd, WorkersOfTwoDisplayersShareTheClientAtOnce) {
+  MonicoreEntry entry;
+  entry.EnableRuntimeLog(false);
+  ASSERT_TRUE(entry.Init(MonicoreInitVideoPort).success);
+  ASSERT_TRUE(entry.ObtainControlHandler());
+  Displayer* a = ByIdentity(entry, kModelA, kSerialA);
+  Displayer* b = ByIdentity(entry, kModelB, kSerialB);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  auto reads = [](Displayer* displayer, int expected) {
+    int wrong = 0;
+    for (int n = 0; n < 15; ++n) {
+      int value = -1;
+      if (!displayer->mccsImageSet.GetBrightness(value) || value != expected) ++wrong;
+    }
+    return wrong;
+  };
+  auto first = std::async(std::launch::async, reads, a, 50);
+  auto second = std::async(std::launch::async, reads, b, 70);
+  auto third = std::async(std::launch::async, reads, a, 50);
+  EXPECT_EQ(first.get(), 0);
+  EXPECT_EQ(second.get(), 0);
+  EXPECT_EQ(third.get(), 0);
+}
+
+TEST_F(MonicoreEndToEnd, RuntimeLogFileGetsTheDiscoveryLinesOnlyWhileEnabled) {
+  platform::testing::TempDir dir;
+  const std::string path = dir.file("monicore.log");
+  MonicoreEntry entry;
+  entry.SetFileStream(std::make_shared<std::wofstream>(path));
+  entry.EnableRuntimeLog(true);
+  ASSERT_TRUE(entry.Init(MonicoreInitVideoPort).success);
+  entry.EnableRuntimeLog(false);
+  ASSERT_TRUE(entry.ObtainControlHandler());
+  entry.SetFileStream(nullptr);
+  entry.EnableRuntimeLog(true);
+
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find(" [DbgStr] After calling monicore_client_listener_video_port_.UpdateAllDisplayPath()"),
+            std::string::npos);
+  EXPECT_NE(lines[1].find(" [DbgStr] After calling monicore_client_listener_.GetAllDisplayEDID()"), std::string::npos);
+}
+
 TEST_F(MonicoreEndToEnd, DisabledQueueReportsTheMonitorsOwnOutcome) {
   MonicoreEntry entry;
   entry.EnableRuntimeLog(false);
@@ -366,6 +413,22 @@ TEST_F(MonicoreBothPaths, ThreeVideoPortRecordsAndOneHubRecordGiveOneHubCommande
   ASSERT_TRUE(b->mccsImageSet.GetBrightness(value));
   EXPECT_EQ(value, 70);
   EXPECT_EQ(server_.calls("ProcessVCP").size(), 3u);
+}
+
+TEST_F(MonicoreBothPaths, ResultEntriesAreModelBlankSerialAlsoWhenEmpty) {
+  server_.script([](ostrelink::testing::Script& s) {
+    ostrelink::testing::ScriptedMonitor blank;
+    blank.modelName = L"KW49W";
+    s.monitors.push_back(blank);
+  });
+  MonicoreEntry entry;
+  entry.EnableRuntimeLog(false);
+  MonicoreInitResult result = entry.Init(MonicoreInitUSBHub);
+  ASSERT_TRUE(result.success);
+  EXPECT_EQ(result.usbHubMonitors, (std::vector<std::wstring>{L" " + kSerialB, L"KW49W "}));
+  MonicoreInitResult copy = result;
+  EXPECT_EQ(copy.usbHubMonitors, result.usbHubMonitors);
+  EXPECT_TRUE(copy.success);
 }
 
 TEST_F(MonicoreBothPaths, HubOnlyInitWithoutAnEarlierDisplayListBuildsNoDisplayer) {
