@@ -14,6 +14,7 @@
 #include "ostrelink/hubwire.h"
 #include "ostrelink/testing/testserver.h"
 #include "platform/process.h"
+#include "platform/rpc/endpoint.h"
 #include "platform/rpc/wire.h"
 #include "platform/testing/testenv.h"
 
@@ -81,6 +82,11 @@ class OstrelinkClient : public ::testing::Test {
 TEST_F(OstrelinkClient, ConstructionRegistersThisProcessOnce) {
   EXPECT_EQ(initOutput, "Ostrelink Init finish, this->m_n_id = 0\r\n");
   EXPECT_THAT(server.registeredProcesses(), ElementsAre(platform::process::currentProcessId()));
+  // The server in this process is the service: nothing was started.
+  EXPECT_EQ(platform::process::imageName(platform::process::currentProcessId()), std::string("Ostrel.exe"));
+  for (int pid : platform::rpc::peerProcessIds())
+    EXPECT_TRUE(pid == platform::process::currentProcessId() ||
+                platform::process::imageName(pid) != std::string("Ostrel.exe"));
   EXPECT_EQ(client->Version(), "1.0.0.7");
   EXPECT_TRUE(server.calls().empty());  // Version makes no call
 }
