@@ -15,8 +15,14 @@ using platform::Json;
 using platform::testing::ScopedDesk;
 using Clock = std::chrono::steady_clock;
 
-// Under ctest the time scale is 0.01: this wait takes 20 s unscaled, 200 ms scaled.
-constexpr int32_t kLongSettleMs = 20000;
+// A settle wait that lasts one real second whatever TAVIMO_TIME_SCALE is, so
+// that "waited" and "did not wait" stay far apart on a loaded machine.
+int32_t longSettleMs() {
+  const double scale = platform::timeScale();
+  return static_cast<int32_t>(scale >= 0.001 ? 1000.0 / scale : 1000.0);
+}
+constexpr auto kNoWait = std::chrono::milliseconds(500);
+constexpr auto kWaited = std::chrono::milliseconds(950);
 
 int changeCalls() {
   int n = 0;
@@ -52,10 +58,10 @@ TEST(Apply, TheStoredValuesNeedNoChangeAndNoWait) {
   const DisplayInfoWin record = primaryRecord();
   const uint64_t counter = platform::displayChangeCounter();
   const auto start = Clock::now();
-  EXPECT_TRUE(record.ApplyResolution_Rotation(2560, 1440, DisplayRotationType::Identity, kLongSettleMs));
-  EXPECT_TRUE(record.ApplyFrequency(144.0, kLongSettleMs));
-  EXPECT_TRUE(record.Apply(DisplayRotationType::Identity, 2560, 1440, 144.0, kLongSettleMs));
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(150));
+  EXPECT_TRUE(record.ApplyResolution_Rotation(2560, 1440, DisplayRotationType::Identity, longSettleMs()));
+  EXPECT_TRUE(record.ApplyFrequency(144.0, longSettleMs()));
+  EXPECT_TRUE(record.Apply(DisplayRotationType::Identity, 2560, 1440, 144.0, longSettleMs()));
+  EXPECT_LT(Clock::now() - start, kNoWait);
   EXPECT_EQ(changeCalls(), 0);
   EXPECT_EQ(platform::displayChangeCounter(), counter);
 }
@@ -64,8 +70,8 @@ TEST(Apply, AResolutionChangeIsSeenByAnotherProcess) {
   ScopedDesk desk(sampleDesk());
   const DisplayInfoWin record = primaryRecord();
   const auto start = Clock::now();
-  ASSERT_TRUE(record.ApplyResolution_Rotation(1920, 1080, DisplayRotationType::Identity, kLongSettleMs));
-  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(150));  // waited to settle
+  ASSERT_TRUE(record.ApplyResolution_Rotation(1920, 1080, DisplayRotationType::Identity, longSettleMs()));
+  EXPECT_GE(Clock::now() - start, kWaited);  // waited to settle
   EXPECT_EQ(changeCalls(), 1);
   const auto seen = enumerateInAnotherProcess(desk.dir());
   ASSERT_EQ(seen.size(), 3u);
@@ -137,9 +143,9 @@ TEST(Apply, RefusedChangesReturnFalseWithoutWaiting) {
     ScopedDesk desk(d);
     const DisplayInfoWin record = primaryRecord();
     const auto start = Clock::now();
-    EXPECT_FALSE(record.Apply(DisplayRotationType::Identity, c.width, c.height, c.frequency, kLongSettleMs))
+    EXPECT_FALSE(record.Apply(DisplayRotationType::Identity, c.width, c.height, c.frequency, longSettleMs()))
         << c.name;
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(150)) << c.name;
+    EXPECT_LT(Clock::now() - start, kNoWait) << c.name;
     EXPECT_EQ(storedMode(*platform::loadDesk(), 0)["width"], 2560) << c.name;
   }
 }
