@@ -100,7 +100,7 @@ TEST(EdidDecodeComparison, EveryBlobAgreesWithEdidDecode) {
   const std::regex serialText(R"(Display Product Serial Number: '([^']*)')");
   const std::regex productName(R"(Display Product Name: '([^']*)')");
 
-  int compared = 0;
+  int compared = 0, timings = 0, serialTexts = 0, names = 0, ruleDiffers = 0;
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
     std::ifstream in(file, std::ios::binary);
@@ -188,6 +188,7 @@ TEST(EdidDecodeComparison, EveryBlobAgreesWithEdidDecode) {
       EXPECT_EQ(p.GetHorizentalSyncPulseWidth(), std::stoul(t[2].str()) & 0xFFu);
       EXPECT_EQ(p.GetVerticalFrontPorch(), std::stoul(t[3].str()) & 0x0Fu);
       EXPECT_EQ(p.GetVerticalSyncPulseWidth(), std::stoul(t[4].str()) & 0x0Fu);
+      ++timings;
       if ((bytes[65] & 0xF0) == 0) {
         EXPECT_EQ(p.GetHorizentalFrontPorch(), std::stoul(t[1].str()));
       }
@@ -199,21 +200,30 @@ TEST(EdidDecodeComparison, EveryBlobAgreesWithEdidDecode) {
       EXPECT_EQ(p.GetSN(), L"");
     } else if (p.GetSN().empty()) {
       EXPECT_TRUE(slotTextRejected(bytes, 0xFF)) << "serial text lost: " << serials[0];
+      ++ruleDiffers;
     } else {
       EXPECT_EQ(rtrim(platform::toUtf8(p.GetSN())), rtrim(serials[0]));
+      ++serialTexts;
     }
-    const auto names = allMatches(report, productName);
-    if (names.empty()) {
+    const auto productNames = allMatches(report, productName);
+    if (productNames.empty()) {
       EXPECT_EQ(p.GetModelName(), L"");
     } else if (p.GetModelName().empty()) {
-      EXPECT_TRUE(slotTextRejected(bytes, 0xFC)) << "model name lost: " << names.back();
+      EXPECT_TRUE(slotTextRejected(bytes, 0xFC)) << "model name lost: " << productNames.back();
+      ++ruleDiffers;
     } else {
-      EXPECT_EQ(rtrim(platform::toUtf8(p.GetModelName())), rtrim(names.back()));
+      EXPECT_EQ(rtrim(platform::toUtf8(p.GetModelName())), rtrim(productNames.back()));
+      ++names;
     }
     ++compared;
   }
   EXPECT_EQ(compared, static_cast<int>(files.size()));
-  std::printf("compared %d EDID blobs with edid-decode\n", compared);
+  // Guards against a change of edid-decode's wording that would silently skip checks.
+  EXPECT_GT(timings, compared / 2);
+  EXPECT_GT(names, compared / 2);
+  std::printf("compared %d EDID blobs with edid-decode: %d first timings, %d serial texts, %d model names, "
+              "%d texts the decoder's own rule rejects\n",
+              compared, timings, serialTexts, names, ruleDiffers);
 }
 
 }  // namespace
