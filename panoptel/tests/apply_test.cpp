@@ -204,4 +204,23 @@ TEST(Apply, DeskctlChangesAreSeenByTheEnumeration) {
   EXPECT_EQ(displays[2].posY, 200);
 }
 
+TEST(Apply, UnplugAndPlugWithDeskctl) {
+  ScopedDesk desk(sampleDesk());
+  const std::string deskctl = platform::testing::binDir() + "/deskctl";
+  auto count = [] {
+    Panoptel panoptel;
+    std::vector<DisplayInfoWin> displays;
+    panoptel.ObtainDisplayInfo(displays);
+    return displays.size();
+  };
+  auto run = [&](const char* command) {
+    auto pid = platform::process::startArgv({deskctl, command, "C"});
+    return pid ? platform::process::waitForExit(*pid, 30000).value_or(-1) : -1;
+  };
+  ASSERT_EQ(run("unplug"), 0);
+  EXPECT_EQ(count(), 2u);
+  ASSERT_EQ(run("plug"), 0);
+  EXPECT_EQ(count(), 3u);
+}
+
 }  // namespace
