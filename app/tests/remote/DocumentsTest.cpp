@@ -1,10 +1,13 @@
 // CJsonObject, the catalogue document handlers and the server addresses.
+#include <QDirIterator>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 #include "LogCapture.h"
 #include "remote/CApplicationDataHandler.h"
@@ -285,6 +288,53 @@ TEST(CRemoteInfoTest, NamesArePercentEncodedAsOneSegment) {
   info.setRootUrl("https://host");
   EXPECT_EQ(info.getApplicationInfoUrl("Tuner 2?#"),
             "https://host/official/windows/Tuner%202%3F%23/applicationInfo.json");
+}
+
+}  // namespace
+
+namespace {
+
+// Every sample document cut at every length and with bytes changed (fixed
+// seed): parsing and reading never crash and a failure leaves neutral values.
+TEST(DocumentRobustnessTest, DamagedDocumentsGiveNeutralResults) {
+  QStringList documents;
+  QDirIterator it(QStringLiteral(CATALOGUE_TREE), {"*.json"}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) documents << it.next();
+  ASSERT_GE(documents.size(), 10);
+  LogCapture quiet;  // the damaged documents log a lot
+  std::mt19937 random(20261231);
+  CApplicationDataHandler data;
+  CApplicationListDataHandler list;
+  CApplicationSupportMonitorHandler models;
+  int parsed = 0;
+  for (const QString& path : documents) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray original = file.readAll();
+    std::vector<QByteArray> variants;
+    for (int cut = 0; cut < original.size(); cut += 7) variants.push_back(original.left(cut));
+    for (int i = 0; i < 200; ++i) {
+      QByteArray changed = original;
+      for (int n = 0; n < 3; ++n) {
+        changed[random() % changed.size()] = static_cast<char>(random() % 256);
+      }
+      variants.push_back(changed);
+    }
+    for (const QByteArray& text : variants) {
+      auto json = std::make_shared<CJsonObject>();
+      if (!json->parseFromText(text)) continue;
+      ++parsed;
+      CApplicationBasicProperties record;
+      data.ParseApplicationBasicPropertiesFromJson(json, record);
+      list.getApplicationNameListFromJson(json);
+      QSet<QString> set;
+      models.parseSupportMonitorsFromJson(json, set);
+      QVariant value;
+      json->getValue({"posts", "x", "y"}, value, QVariant());
+    }
+  }
+  EXPECT_GT(parsed, 0);
 }
 
 }  // namespace

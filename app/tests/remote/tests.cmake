@@ -6,3 +6,5 @@ add_executable(tavimo_remote_tests
 target_link_libraries(tavimo_remote_tests PRIVATE
   TavimoCore catalogue_test_support catalogue_qt_testmain Qt6::Test)
 tavimo_add_gtest(tavimo_remote_tests COMPONENT app LABELS unit)
+target_compile_definitions(tavimo_remote_tests PRIVATE
+  CATALOGUE_TREE="${PROJECT_SOURCE_DIR}/tools/catalogue/tree")
