@@ -27,6 +27,8 @@ constexpr const char* kServiceImage = "Pirrel.exe";
 constexpr const char* kServiceProgram = "Pirrel";
 constexpr auto kRetryInterval = std::chrono::milliseconds(100);
 constexpr int kRestartEveryTries = 200;
+constexpr auto kRestartSpacing = std::chrono::milliseconds(1000);
+using Clock = std::chrono::steady_clock;
 // How long starting and registering may take: at construction, and when a
 // later call finds the service gone. Without a program to start, waiting is
 // only worth it in case another client starts the service meanwhile.
@@ -110,8 +112,10 @@ class PirrelinkImpl {
     auto deadline = started + bound;
     int candidate = running;
     bool startable = true;
+    auto lastStart = Clock::now();
     auto startService = [&] {
       if (candidate != 0 && process::isRunning(candidate)) return;
+      lastStart = Clock::now();
       candidate = findService();
       if (candidate != 0) return;
       process::StartOptions options;
@@ -135,7 +139,10 @@ class PirrelinkImpl {
         std::printf("Pirrelink Init gave up after %d tries\r\n", tries);
         return false;
       }
-      if (tries % kRestartEveryTries == 0 || candidate == 0 || !process::isRunning(candidate)) startService();
+      // A service that ended (a failed set-up, a stop by another client's
+      // release) is started again, at most once a second.
+      const bool gone = candidate == 0 || !process::isRunning(candidate);
+      if (tries % kRestartEveryTries == 0 || (gone && Clock::now() - lastStart >= kRestartSpacing)) startService();
       std::this_thread::sleep_for(kRetryInterval);
     }
     servicePid_ = (candidate != 0 && process::isRunning(candidate) && process::imageName(candidate) ==

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/rpc/endpoint.h"
 #include "platform/testing/testenv.h"
 #include "support/PirrelTestDesk.h"
 
@@ -243,6 +244,11 @@ TEST_F(PirrelinkEndToEnd, RotationTurnsTheDisplayByTheAskedAngle) {
   Pirrelink::RotationAngle read = Pirrelink::ROTATION_270;
   EXPECT_EQ(link.GetMonitorRotationByOSApi(nobody, read), -2);
   EXPECT_EQ(read, Pirrelink::ROTATION_270);
+  // Known to the store, but no longer enumerated: each call enumerates afresh.
+  editMonitor("B", [](Json& m) { m["active"] = false; m["attached"] = false; });
+  Pirrelink::DisplayEDIDInfo b = kB;
+  EXPECT_EQ(link.SetMonitorRotationByOSApi(b, Pirrelink::ROTATION_90), -2);
+  EXPECT_EQ(link.GetMonitorRotationByOSApi(b, read), -2);
   platform::editDesk([](Json& d) {
     d["adapters"][0]["faults"] = {{"settingsFail", true}};
     return true;
@@ -288,6 +294,24 @@ TEST_F(PirrelinkEndToEnd, TwoObjectsOfOneProcessShareTheService) {
   EXPECT_EQ(runningServices().size(), 1u);
   std::vector<Pirrelink::DisplayEDIDInfo> monitors;
   EXPECT_EQ(second.GetAllDisplayEDID(monitors), 0);
+  EXPECT_EQ(monitors.size(), 1u);
+}
+
+TEST_F(PirrelinkEndToEnd, GivesUpWithinItsBoundWhenNoServiceCanStart) {
+  ScopedDesk desk(deskWith({{monitorA()}}));
+  // Every Pirrel started now fails its set-up: the endpoint is taken.
+  platform::rpc::EndpointLock taken;
+  ASSERT_EQ(taken.acquire("Pirrelink"), 0);
+  const auto started = std::chrono::steady_clock::now();
+  auto link = std::make_unique<Pirrelink>();
+  const auto elapsed = std::chrono::steady_clock::now() - started;
+  EXPECT_GE(elapsed, std::chrono::milliseconds(4500));
+  EXPECT_LT(elapsed, std::chrono::milliseconds(8000));
+  std::vector<Pirrelink::DisplayEDIDInfo> monitors;
+  EXPECT_EQ(link->GetAllDisplayEDID(monitors), -1);  // tries again within a shorter bound
+  EXPECT_TRUE(waitUntil([] { return runningServices().empty(); }));  // each one ended itself
+  taken.release();
+  EXPECT_EQ(link->GetAllDisplayEDID(monitors), 0);  // the next call starts and registers
   EXPECT_EQ(monitors.size(), 1u);
 }
 
