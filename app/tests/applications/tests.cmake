@@ -19,3 +19,9 @@ target_compile_definitions(tavimo_applications_tests PRIVATE TAVIMO_SOURCE_DIR="
 target_link_libraries(tavimo_applications_tests PRIVATE applications_test_main)
 add_dependencies(tavimo_applications_tests Purgent)
 tavimo_add_gtest(tavimo_applications_tests COMPONENT app LABELS unit)
+
+add_executable(tavimo_applications_e2e_tests ${APPLICATIONS_TEST_DIR}/tst_applications_e2e.cpp)
+target_link_libraries(tavimo_applications_e2e_tests PRIVATE applications_test_main)
+target_compile_definitions(tavimo_applications_e2e_tests PRIVATE TAVIMO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+add_dependencies(tavimo_applications_e2e_tests Purgent deskctl)
+tavimo_add_gtest(tavimo_applications_e2e_tests COMPONENT app LABELS e2e TIMEOUT 90)
