@@ -202,6 +202,29 @@ TEST_F(MonicoreEndToEnd, WritesAreVerifiedUnlessTheirVerifyCodeIsFF) {
   EXPECT_EQ(DdcCalls("A"), (std::vector<std::string>{"set 0x04", "set 0xD6"}));
 }
 
+TEST_F(MonicoreEndToEnd, RotationPassesThroughTheVideoPortClient) {
+  MonicoreEntry entry;
+  entry.EnableRuntimeLog(false);
+  ASSERT_TRUE(entry.Init(MonicoreInitVideoPort).success);
+  ASSERT_TRUE(entry.ObtainControlHandler());
+  Displayer* c = nullptr;
+  for (Displayer* displayer : entry.displayer_vector) {
+    DisplayInfoWin info;
+    displayer->GetDisplayInfo(info);
+    if (info.modelName == L"OfficeView 24") c = displayer;
+  }
+  ASSERT_NE(c, nullptr);
+  DisplayRotationType rotation = DisplayRotationType::Unknown;
+  ASSERT_EQ(c->GetMonitorRotationByOSApi(rotation), 0);
+  EXPECT_EQ(rotation, DisplayRotationType::Identity);
+  ASSERT_EQ(c->SetMonitorRotationByOSApi(DisplayRotationType::Rotate90), 0);
+  ASSERT_EQ(c->GetMonitorRotationByOSApi(rotation), 0);
+  EXPECT_EQ(rotation, DisplayRotationType::Rotate90);
+  auto desk = platform::loadDesk();
+  EXPECT_EQ((*desk)["adapters"][2]["mode"]["orientation"].get<int>(), 1);
+  EXPECT_EQ((*desk)["adapters"][2]["mode"]["width"].get<int>(), 1080);
+}
+
 TEST_F(MonicoreEndToEnd, WorkersOfTwoDisplayersShareTheClientAtOnce) {
   MonicoreEntry entry;
   entry.EnableRuntimeLog(false);
