@@ -16,6 +16,7 @@
 #include "core/CLogMessageHandler.h"
 #include "core/Controller.h"
 #include "core/ControllerFactory.h"
+#include "events/CDisplayChangeMessageSource.h"
 #include "net/CurlTransfer.h"
 
 namespace {
@@ -88,12 +89,15 @@ int main(int argc, char* argv[]) {
     auto controllerFactory = std::make_shared<ControllerFactory>(nullptr);
     controllerFactory->registerTypes(*application, *engine);
     reportFirstFrame(rawEngine);
+    // On this platform display changes come from the desk, not the system.
+    auto displayChanges = std::make_unique<CDisplayChangeMessageSource>(nullptr);
 
     QTimer::singleShot(0, [] { Controller::instance()->initialize(); });
 
     result = QGuiApplication::exec();
 
     CLogMessageHandler::instance().uninstall();
+    displayChanges.reset();
     controllerFactory.reset();
     runningHandler.reset();
     engine.reset();

@@ -1,0 +1,4 @@
+#pragma once
+// System events the program reacts to.
+
+enum class CSystemEventType { DisplayChange = 0 };
