@@ -60,12 +60,10 @@ class PirrelinkImpl {
   bool EnsureListener(std::chrono::milliseconds bound) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (registered_ && servicePid_ != 0 && process::isRunning(servicePid_)) return true;
-    const int running = findService();
-    if (registered_ && running != 0) {
-      servicePid_ = running;
-      return true;
-    }
-    return Init(bound, running);
+    // The service we registered with has gone: whether another one runs
+    // (started by another client) or not, register anew, so that its stop
+    // rule counts this process.
+    return Init(bound, findService());
   }
 
   // Sends the release when this process registered and the service still runs.
