@@ -1,6 +1,8 @@
 // The client library against a real Pirrel that it starts itself, on a desk.
 #include "pirrelink/Pirrelink.h"
 
+#include <algorithm>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -295,6 +297,32 @@ TEST_F(PirrelinkEndToEnd, TwoObjectsOfOneProcessShareTheService) {
   std::vector<Pirrelink::DisplayEDIDInfo> monitors;
   EXPECT_EQ(second.GetAllDisplayEDID(monitors), 0);
   EXPECT_EQ(monitors.size(), 1u);
+}
+
+TEST_F(PirrelinkEndToEnd, SampleDesk) {
+  std::ifstream in(PIRREL_SAMPLE_DESK);
+  ASSERT_TRUE(in);
+  ScopedDesk desk(Json::parse(in));
+  Pirrelink link;
+  std::vector<Pirrelink::DisplayEDIDInfo> monitors;
+  ASSERT_EQ(link.GetAllDisplayEDID(monitors), 0);
+  std::vector<std::wstring> names;
+  for (const auto& m : monitors) names.push_back(m.modelName + L"/" + m.serialNumber);
+  EXPECT_EQ(names.size(), 3u);
+  struct Case {
+    std::wstring model, serial;
+    int value;
+  };
+  for (const Case& c : {Case{L"KW27Q Series", L"KWZ27Q0012345", 0x0F00}, Case{L"KW32U Series", L"KWZ32U0067890", 0x560F00}}) {
+    auto it = std::find_if(monitors.begin(), monitors.end(),
+                           [&](const auto& m) { return m.modelName == c.model && m.serialNumber == c.serial; });
+    ASSERT_NE(it, monitors.end());
+    Pirrelink::JobData job = getJob(0xC9);
+    EXPECT_EQ(link.ProcessVCP(*it, job), 0);
+    EXPECT_EQ(job.value, c.value);
+  }
+  EXPECT_TRUE(std::any_of(monitors.begin(), monitors.end(),
+                          [](const auto& m) { return m.modelName == L"OfficeView 24"; }));
 }
 
 TEST_F(PirrelinkEndToEnd, GivesUpWithinItsBoundWhenNoServiceCanStart) {
