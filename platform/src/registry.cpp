@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 
 #include "platform/desk.h"
 #include "platform/text.h"
@@ -80,6 +82,20 @@ KeyMap collectKeys(const Json& desk) {
   return keys;
 }
 
+// The keys of one desk snapshot, built once: the desk hands out the same
+// snapshot while its file is unchanged, so a run of registry calls (an
+// enumeration walks dozens of keys) shares one map.
+std::shared_ptr<const KeyMap> keysOf(const std::shared_ptr<const Json>& desk) {
+  static std::mutex mutex;
+  static std::weak_ptr<const Json> cachedDesk;
+  static std::shared_ptr<const KeyMap> cachedKeys;
+  std::lock_guard<std::mutex> guard(mutex);
+  if (cachedKeys && cachedDesk.lock() == desk) return cachedKeys;
+  cachedKeys = std::make_shared<const KeyMap>(collectKeys(*desk));
+  cachedDesk = desk;
+  return cachedKeys;
+}
+
 }  // namespace detail
 
 std::string mapView(std::string_view rawPath, View view) {
@@ -108,7 +124,8 @@ std::optional<Key> openKey(std::string_view rawPath, unsigned /*access*/, View v
     if (status) *status = kAccessDenied;
     return std::nullopt;
   }
-  const auto keys = detail::collectKeys(*d);
+  const auto keysHeld = detail::keysOf(d);
+  const auto& keys = *keysHeld;
   bool exists = keys.count(lower) > 0;
   if (!exists) {
     const std::string prefix = lower + "\\";
@@ -128,7 +145,8 @@ std::vector<std::string> subKeyNames(const Key& key) {
   std::vector<std::string> names;
   auto d = desk();
   if (!d) return names;
-  const auto keys = detail::collectKeys(*d);
+  const auto keysHeld = detail::keysOf(d);
+  const auto& keys = *keysHeld;
   const std::string prefix = lowerAscii(key.path) + "\\";
   std::vector<std::string> lowerSeen;
   for (auto it = keys.lower_bound(prefix); it != keys.end(); ++it) {
@@ -148,7 +166,8 @@ std::vector<std::string> valueNames(const Key& key) {
   std::vector<std::string> names;
   auto d = desk();
   if (!d) return names;
-  const auto keys = detail::collectKeys(*d);
+  const auto keysHeld = detail::keysOf(d);
+  const auto& keys = *keysHeld;
   auto it = keys.find(lowerAscii(key.path));
   if (it == keys.end()) return names;
   for (auto v = it->second["values"].begin(); v != it->second["values"].end(); ++v) names.push_back(v.key());
@@ -158,7 +177,8 @@ std::vector<std::string> valueNames(const Key& key) {
 std::optional<Value> queryValue(const Key& key, std::string_view name) {
   auto d = desk();
   if (!d) return std::nullopt;
-  const auto keys = detail::collectKeys(*d);
+  const auto keysHeld = detail::keysOf(d);
+  const auto& keys = *keysHeld;
   auto it = keys.find(lowerAscii(key.path));
   if (it == keys.end()) return std::nullopt;
   const Json& values = it->second["values"];
