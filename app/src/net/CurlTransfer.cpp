@@ -27,7 +27,7 @@ void initOnce() {
   });
 }
 
-// The process-wide share: connections, TLS sessions and DNS answers. libcurl
+// The process-wide share: connections and DNS answers. libcurl
 // asks for a lock per data kind; one mutex per kind keeps them independent.
 class Share {
  public:
@@ -38,8 +38,10 @@ class Share {
     curl_share_setopt(handle_, CURLSHOPT_UNLOCKFUNC, &Share::unlock);
     curl_share_setopt(handle_, CURLSHOPT_USERDATA, this);
     curl_share_setopt(handle_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-    curl_share_setopt(handle_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     curl_share_setopt(handle_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+    // TLS sessions are not shared: with OpenSSL a cached session's
+    // certificate stack is freed on one thread while another resumes it
+    // (ThreadSanitizer shows the race). Kept connections make it unneeded.
   }
   ~Share() {
     if (handle_) curl_share_cleanup(handle_);

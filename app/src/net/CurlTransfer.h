@@ -10,8 +10,8 @@
 //    variables);
 //  - a connect time-out and a low-speed abort on every transfer, so that a
 //    stalled server cannot keep a caller waiting for ever;
-//  - one process-wide share of connections, TLS sessions and DNS answers, so
-//    parallel fetches from one server reuse their connections.
+//  - one process-wide share of connections and DNS answers, so fetches from
+//    one server reuse their connections.
 //
 // Thread: performCurlTransfer may be called from any thread at the same time.
 // CurlGlobal must be constructed once in main, before any other thread runs.
