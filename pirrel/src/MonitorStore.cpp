@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <set>
 
 #include "panoptel/edidparser.h"
 #include "platform/desk.h"
@@ -125,11 +126,34 @@ struct MonitorStore::Entry {
   std::mutex resultLock;
   std::condition_variable resultPosted;
   std::vector<VcpJob> results;
+  std::set<int> abandoned;  // jobs whose caller stopped waiting: dropped when done
 
   std::atomic<bool> removed{false};  // left the store; waiters answer -2
   std::thread worker;
 
   ~Entry() { ReleaseHandles(); }
+
+  // The caller of job `jobId` has gone: the job leaves the queue, or its
+  // result is dropped when it is done, so nothing waits for collection forever.
+  void Abandon(int jobId) {
+    {
+      std::lock_guard<std::mutex> lock(queueLock);
+      for (auto it = queue.begin(); it != queue.end(); ++it) {
+        if (it->jobId == jobId) {
+          queue.erase(it);
+          return;
+        }
+      }
+    }
+    std::lock_guard<std::mutex> lock(resultLock);
+    for (auto it = results.begin(); it != results.end(); ++it) {
+      if (it->jobId == jobId) {
+        results.erase(it);
+        return;
+      }
+    }
+    abandoned.insert(jobId);
+  }
 
   void ReleaseHandles() {
     if (!physicalMonitors.empty()) mc::destroyPhysicalMonitors(physicalMonitors);
@@ -149,7 +173,7 @@ struct MonitorStore::Entry {
       RunJob(physicalMonitors.front().handle, job);
       {
         std::lock_guard<std::mutex> lock(resultLock);
-        results.push_back(job);
+        if (abandoned.erase(job.jobId) == 0) results.push_back(job);
       }
       resultPosted.notify_all();
       platform::sleepFor(kPauseAfterJobMs);
@@ -341,8 +365,21 @@ int MonitorStore::ProcessVCP(int clientId, const std::wstring& modelName, const 
                            [&](const VcpJob& j) { return j.jobId == jobId; });
       });
     }
-    if (cancelled && cancelled()) return -2;
+    if (cancelled && cancelled()) {
+      entry->Abandon(jobId);
+      return -2;
+    }
   }
+}
+
+size_t MonitorStore::uncollectedResults() const {
+  std::lock_guard<std::mutex> lock(storeLock_);
+  size_t n = 0;
+  for (const auto& entry : entries_) {
+    std::lock_guard<std::mutex> results(entry->resultLock);
+    n += entry->results.size() + entry->abandoned.size();
+  }
+  return n;
 }
 
 void MonitorStore::Shutdown() {

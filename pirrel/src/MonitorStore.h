@@ -76,12 +76,17 @@ class MonitorStore {
   // Queues `job` to the monitor's worker and waits for it. Returns the job's
   // result (0, -4, -6) with `job` as the worker left it, or -2 when there is
   // no such monitor, the monitor leaves the store meanwhile or `cancelled`
-  // (polled while waiting) turns true.
+  // (polled while waiting) turns true; a cancelled job leaves the queue, or
+  // its result is dropped.
   int ProcessVCP(int clientId, const std::wstring& modelName, const std::wstring& serialNumber, VcpJob& job,
                  const std::function<bool()>& cancelled = {});
 
   // Stops the workers and releases every handle. Idempotent.
   void Shutdown();
+
+  // Finished jobs nobody has collected yet, and jobs still to be dropped
+  // (tests and diagnostics).
+  size_t uncollectedResults() const;
 
   // Number of enumerations run so far (tests and diagnostics).
   int refreshCount() const { return refreshCount_.load(); }

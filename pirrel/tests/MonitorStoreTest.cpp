@@ -292,6 +292,33 @@ TEST(PirrelStore, JobsOfOneMonitorInOrderTwoMonitorsInParallel) {
   EXPECT_GE(elapsed, std::chrono::milliseconds(295));
 }
 
+TEST(PirrelStore, CallerThatStopsWaitingLeavesNoResultBehind) {
+  TestMonitor slow = monitorA();
+  slow.ddc["latencyMs"] = {{"set", 10000}};  // 100 ms
+  ScopedDesk desk(deskWith({{slow}}));
+  MonitorStore store;
+  store.Refresh();
+  std::atomic<bool> gone{false};
+  auto running = std::async(std::launch::async, [&] {
+    VcpJob job = setJob(0x10, 21);
+    return store.ProcessVCP(0, L"KW27Q Series", L"KWZ27Q0012345", job, [&] { return gone.load(); });
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  auto queued = std::async(std::launch::async, [&] {
+    VcpJob job = setJob(0x10, 22);
+    return store.ProcessVCP(0, L"KW27Q Series", L"KWZ27Q0012345", job, [&] { return gone.load(); });
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  gone = true;  // both callers' connections end
+  EXPECT_EQ(running.get(), -2);
+  EXPECT_EQ(queued.get(), -2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the running job ends
+  EXPECT_EQ(store.uncollectedResults(), 0u);
+  EXPECT_EQ(vcpEntry("A", "0x10")["cur"], 21);  // the queued one never ran
+  VcpJob job = getJob(0x10);
+  EXPECT_EQ(store.ProcessVCP(0, L"KW27Q Series", L"KWZ27Q0012345", job), 0);
+}
+
 TEST(PirrelStore, SameIdentityTwiceLookupTakesTheLaterEntry) {
   TestMonitor twin = monitorA();
   twin.id = "A2";
