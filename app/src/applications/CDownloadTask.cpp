@@ -1,13 +1,35 @@
 #include "applications/CDownloadTask.h"
 
-#include <QCryptographicHash>
 #include <QDebug>
+
+#include <openssl/evp.h>
+
+#include <memory>
 
 #include "net/CurlTransfer.h"
 
 namespace {
+
 const int kCurlCouldNotResolveHost = 6;
+
+// SHA-256 of the body in lower-case hex, "" when the digest cannot be made.
+// OpenSSL's, since installers are large and its implementation uses the
+// processor's SHA instructions.
+QString sha256Hex(const QByteArray& data) {
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                  &EVP_MD_CTX_free);
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1 ||
+      EVP_DigestUpdate(context.get(), data.constData(), static_cast<size_t>(data.size())) != 1 ||
+      EVP_DigestFinal_ex(context.get(), digest, &length) != 1) {
+    return QString();
+  }
+  return QString::fromLatin1(
+      QByteArray(reinterpret_cast<const char*>(digest), static_cast<int>(length)).toHex());
 }
+
+}  // namespace
 
 CDownloadTask::CDownloadTask(const QString& url, std::shared_ptr<CQFileConnector> file, int index,
                              const QString& expectedSha256)
@@ -29,9 +51,7 @@ bool CDownloadTask::isFinished() { return finished_.load(); }
 bool CDownloadTask::storeBody() {
   if (!file_) return false;
   if (!expectedSha256_.isEmpty()) {
-    const QByteArray digest =
-        QCryptographicHash::hash(buffer_, QCryptographicHash::Sha256).toHex();
-    if (QString::fromLatin1(digest) != expectedSha256_) {
+    if (sha256Hex(buffer_) != expectedSha256_) {
       qWarning() << "[ CDownloadTask::runTask ]" << "Installer digest does not match:" << url_;
       return false;
     }
