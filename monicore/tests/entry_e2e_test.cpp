@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <set>
 #include <sstream>
@@ -181,6 +182,79 @@ std::vector<std::string> DdcCalls(const std::string& monitor) {
 }
 
 }  // namespace
+
+TEST_F(MonicoreEndToEnd, ConversionsOfValuesTheDeskDelivers) {
+  MonicoreEntry entry;
+  entry.EnableRuntimeLog(false);
+  ASSERT_TRUE(entry.Init(MonicoreInitVideoPort).success);
+  ASSERT_TRUE(entry.ObtainControlHandler());
+  Displayer* a = ByIdentity(entry, kModelA, kSerialA);
+  ASSERT_NE(a, nullptr);
+
+  struct Case {
+    const char* code;
+    int cur;
+    int max;
+    std::function<std::string(Displayer&)> read;
+    std::string expected;
+  };
+  auto frequency = [](bool vertical) {
+    return [vertical](Displayer& d) {
+      float hertz = -1;
+      bool done = vertical ? d.mccsControlSet.GetVerticalFrequency(hertz) : d.mccsControlSet.GetHorizontalFrequency(hertz);
+      std::ostringstream out;
+      out.precision(7);
+      out << done << " " << hertz;
+      return out.str();
+    };
+  };
+  const Case cases[] = {
+      {"0xAE", 0x3A98, 0x0000, frequency(true), "1 150"},
+      {"0xAE", 0x3A98, 0xFFFF, frequency(true), "1 150"},
+      {"0xAE", 0x0001, 0x0002, frequency(true), "1 1310.73"},
+      {"0xAC", 0xFFFF, 0xFFFF, frequency(false), "1 65535"},
+      {"0x61", 0x0005, 0x0001,
+       [](Displayer& d) {
+         std::vector<int> inputs;
+         std::string text = d.mccsOtherSet.GetActivedInputSelect(inputs) ? "1" : "0";
+         for (int n : inputs) text += " " + std::to_string(n);
+         return text;
+       },
+       "1 1 3 17"},
+      {"0xC8", 0x1234, 0x0056,
+       [](Displayer& d) {
+         int manufacturer = -1;
+         int type = -1;
+         bool done = d.mccsControlSet.GetDisplayControllerID(manufacturer, type);
+         return std::to_string(done) + " " + std::to_string(manufacturer) + " " + std::to_string(type);
+       },
+       "1 52 22034"},
+      {"0x72", 120, 0,
+       [](Displayer& d) {
+         float gamma = 0;
+         bool done = d.mccsImageSet.GetGammaValue(gamma);
+         std::ostringstream out;
+         out << done << " " << gamma;
+         return out.str();
+       },
+       "1 2.2"},
+      {"0x8D", 0x0101, 2,
+       [](Displayer& d) {
+         bool muted = false;
+         bool done = d.mccsAudioSet.GetMuteAudio(muted);
+         return std::to_string(done) + " " + std::to_string(muted);
+       },
+       "1 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.cur) + "/" + std::to_string(c.max));
+    ASSERT_TRUE(platform::editDesk([&](platform::Json& desk) {
+      Monitor(desk, "A")["ddc"]["vcp"][c.code] = {{"cur", c.cur}, {"max", c.max}};
+      return true;
+    }));
+    EXPECT_EQ(c.read(*a), c.expected);
+  }
+}
 
 TEST_F(MonicoreEndToEnd, WritesAreVerifiedUnlessTheirVerifyCodeIsFF) {
   MonicoreEntry entry;
