@@ -1,5 +1,6 @@
 #include "RuntimeLog.h"
 
+#include <codecvt>
 #include <cstdio>
 #include <ctime>
 
@@ -35,6 +36,12 @@ std::string FormatLogTimestamp(std::chrono::system_clock::time_point when) {
 }
 
 void LogObject::SetFileStream(std::shared_ptr<std::wofstream> stream) {
+  // A wide stream in the classic locale cannot encode anything beyond ASCII:
+  // the first model name or path with such a character would put the stream
+  // in error for good and end the log. Such a stream writes UTF-8 instead.
+  if (stream && stream->getloc().name() == "C") {
+    stream->imbue(std::locale(stream->getloc(), new std::codecvt_utf8<wchar_t>));
+  }
   std::lock_guard<std::mutex> guard(lock_);
   fileStream_ = std::move(stream);
 }

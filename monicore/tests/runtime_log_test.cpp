@@ -65,6 +65,22 @@ TEST(RuntimeLog, FileLinesCarryTheTimestampTheDebugOutputDoesNot) {
       << lines[0];
 }
 
+TEST(RuntimeLog, TextBeyondAsciiDoesNotEndTheFile) {
+  LogCapture capture;
+  platform::testing::TempDir dir;
+  GlobalLog()->SetFileStream(OpenLog(dir.file("log.txt")));
+  RuntimeLog("[Monicore] SN from USB = ", std::wstring(L"K\u00dcZ-\u65e5"));
+  RuntimeLog("[Monicore] Scaler firmware path = ", std::string("/home/j\xc3\xbcrgen/fw.bin"));
+  RuntimeLog("[Monicore] Exit ObtainControlHandler");
+  GlobalLog()->SetFileStream(nullptr);
+  auto lines = FileLines(dir.file("log.txt"));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[0].find("[Monicore] SN from USB = K\xc3\x9cZ-\xe6\x97\xa5"), std::string::npos);
+  EXPECT_NE(lines[1].find("/home/j\xc3\xbcrgen/fw.bin"), std::string::npos);
+  EXPECT_NE(lines[2].find("[Monicore] Exit ObtainControlHandler"), std::string::npos);
+  EXPECT_EQ(capture.Lines()[0], "[Monicore] SN from USB = K\xc3\x9cZ-\xe6\x97\xa5\n");
+}
+
 TEST(RuntimeLog, TimestampHasNoLeadingZeros) {
   std::tm local{};
   local.tm_year = 2024 - 1900;
