@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -170,6 +171,14 @@ TEST_F(ApplicationsEndToEndTest, InstallOpenUpdateAndRemove) {
   EXPECT_EQ(runs[0]["detail"]["argv"], Json::array({"/VERYSILENT"}));
   EXPECT_EQ(currentVersion("DisplayTuner"), "2.0.0");
   EXPECT_EQ(status("DisplayTuner"), E::UpdateToDate);
+  // Each download had a folder of its own; the installers are gone after their run.
+  const QString gameBoostSetup =
+      QString::fromStdString(journalOf("installer", "GameBoost")[0]["detail"]["program"].get<std::string>());
+  const QString tunerSetup = QString::fromStdString(runs[0]["detail"]["program"].get<std::string>());
+  EXPECT_NE(QFileInfo(gameBoostSetup).path(), QFileInfo(tunerSetup).path());
+  EXPECT_EQ(QFileInfo(tunerSetup).fileName(), "DisplayTunerSetup.exe");
+  EXPECT_FALSE(QFile::exists(gameBoostSetup));
+  EXPECT_FALSE(QFile::exists(tunerSetup));
 
   // Remove: Purgent gets the code the entry was found under.
   module->uninstallApplicationByIndex(row("GameBoost"));

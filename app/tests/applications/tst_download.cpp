@@ -130,6 +130,20 @@ TEST_F(DownloadTest, PlainHttpIsRefused) {
   EXPECT_TRUE(server.requestedPaths().isEmpty());
 }
 
+TEST(DownloadHostTest, UnresolvableHostIsReportedAsNoInternet) {
+  platform::testing::TempDir dir;
+  auto file = std::make_shared<CQFileConnector>();
+  file->setFileName(QString::fromStdString(dir.file("Setup.exe")));
+  ASSERT_TRUE(file->openWriteOnly());
+  CDownloadTask task("https://catalogue.invalid/installers/A/Setup.exe", file, 0);
+  QSignalSpy finished(&task, &CDownloadTask::finished);
+  LogCapture log;
+  task.run();
+  ASSERT_EQ(finished.count(), 1);
+  EXPECT_FALSE(finished.at(0).at(0).toBool());
+  EXPECT_EQ(log.count({"Failed to connect internet:", "https://catalogue.invalid/installers/A/Setup.exe"}), 1);
+}
+
 TEST_F(DownloadTest, UnwritableFileFailsTheDownload) {
   auto file = std::make_shared<CQFileConnector>();
   file->setFileName(QString::fromStdString(dir.file("never-opened.exe")));

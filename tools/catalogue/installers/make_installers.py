@@ -83,7 +83,8 @@ def main(argv):
     options = json.loads(chosen.stdout) if chosen.returncode == 0 else {}
     exit_code = int(options.get("exitCode", 0))
     tool("note", "installer", "run", APP, "exit %d" % exit_code,
-         json.dumps({"argv": argv, "version": VERSION, "exitCode": exit_code}))
+         json.dumps({"argv": argv, "version": VERSION, "exitCode": exit_code,
+                     "program": os.path.abspath(__file__)}))
     if exit_code != 0 or options.get("skipEntry"):
         return exit_code
 
