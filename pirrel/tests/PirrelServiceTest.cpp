@@ -183,6 +183,44 @@ TEST_F(PirrelProcess, MalformedRequestsAreRefusedAndTheServiceGoesOn) {
   EXPECT_EQ(platform::rpc::decodeJob(reply.job())->value, 50);
 }
 
+TEST_F(PirrelProcess, RotationAnglesAsTheServiceReadsThem) {
+  TestMonitor m;
+  m.width = 1920;
+  m.height = 1080;
+  ScopedDesk desk(deskWith({{m}}));
+  startService(logs_.file("pirrel.log"));
+  ASSERT_TRUE(waitUntil([&] { return answers(); }));
+  auto s = stub();
+  auto set = [&](int angle) {
+    grpc::ClientContext context;
+    pb::SetRotationRequest request;
+    request.set_model_name(platform::rpc::toWideWire(L"KW27Q Series"));
+    request.set_serial_number(platform::rpc::toWideWire(L"KWZ27Q0012345"));
+    request.set_angle(angle);
+    pb::ResultReply reply;
+    EXPECT_TRUE(s->SetMonitorRotationByOSApi(&context, request, &reply).ok());
+    return reply.result();
+  };
+  auto mode = [] { return (*platform::loadDesk())["adapters"][0]["mode"]; };
+  EXPECT_EQ(set(1), 0);  // 90 degrees: 1080 x 1920
+  EXPECT_EQ(mode()["width"], 1080);
+  EXPECT_EQ(mode()["height"], 1920);
+  EXPECT_EQ(mode()["orientation"], 1);
+  EXPECT_EQ(set(7), -1);  // passed on unchecked; the system refuses it
+  EXPECT_EQ(mode()["orientation"], 1);
+  EXPECT_EQ(mode()["width"], 1080);
+  EXPECT_EQ(set(0), 0);
+  EXPECT_EQ(mode()["width"], 1920);
+  grpc::ClientContext context;
+  pb::MonitorRequest request;
+  request.set_model_name(platform::rpc::toWideWire(L"KW27Q Series"));
+  request.set_serial_number(platform::rpc::toWideWire(L"KWZ27Q0012345"));
+  pb::RotationReply reply;
+  ASSERT_TRUE(s->GetMonitorRotationByOSApi(&context, request, &reply).ok());
+  EXPECT_EQ(reply.result(), 0);
+  EXPECT_EQ(reply.angle(), 0);
+}
+
 TEST_F(PirrelProcess, NoMonitorListsNothing) {
   ScopedDesk desk;
   startService(logs_.file("pirrel.log"));
