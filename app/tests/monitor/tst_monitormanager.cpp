@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QtConcurrent>
+#include <atomic>
 
 #include "MonitorTestSupport.h"
 #include "analytics/CGoogleAnalyticsEnum.h"
@@ -213,6 +215,37 @@ TEST_F(MonitorManagerTest, OutOfRangeIndexesGiveAnInvalidValueAndAWarning) {
                       "not valid"),
             1);
   EXPECT_EQ(log.count("Index: 1  is not valid"), 1);
+}
+
+// Readers on this thread while runs alternate between a list of one monitor
+// and a list of three on a pool thread: every read sees one whole result.
+TEST_F(MonitorManagerTest, ReadersNeverSeeAHalfBuiltResult) {
+  ScriptedMonitor b;
+  b.model = "KW32U Series";
+  ScriptedMonitor c;
+  c.model = "KW49W Series";
+  std::vector<ScriptedMonitor> small{ScriptedMonitor{}};
+  std::vector<ScriptedMonitor> large{ScriptedMonitor{}, b, c};
+  std::atomic<bool> done{false};
+  QFuture<void> runs = QtConcurrent::run([&] {
+    for (int i = 0; i < 200; ++i) {
+      entry->monitors = (i % 2 == 0) ? large : small;
+      manager.catchMonitors();
+    }
+    done = true;
+  });
+  int reads = 0;
+  while (!done) {
+    const QSet<QString> names = manager.getConnectedModelNames();
+    EXPECT_TRUE(names == QSet<QString>({"KW27Q"}) || names == QSet<QString>({"KW27Q", "KW32U", "KW49W"}) ||
+                names.isEmpty());
+    const int count = manager.getMonitorCount();
+    EXPECT_TRUE(count == 0 || count == 1 || count == 3) << count;
+    ++reads;
+  }
+  runs.waitForFinished();
+  EXPECT_GT(reads, 0);
+  EXPECT_EQ(manager.getMonitorCount(), 1);
 }
 
 }  // namespace
