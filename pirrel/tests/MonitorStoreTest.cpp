@@ -199,8 +199,11 @@ TEST(PirrelStore, RefreshWithin500msIsSkipped) {
   ScopedDesk desk(deskWith({{monitorA()}, {monitorB()}}));
   MonitorStore store;
   store.Refresh();
+  const auto first = std::chrono::steady_clock::now();
   editMonitor("B", [](Json& m) { m["active"] = false; m["attached"] = false; });
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (std::chrono::steady_clock::now() - first > std::chrono::milliseconds(400))
+    GTEST_SKIP() << "the machine is too busy to place two refreshes within 500 ms";
   store.Refresh();
   EXPECT_EQ(store.refreshCount(), 1);
   EXPECT_EQ(store.Snapshot().size(), 2u);
@@ -264,7 +267,6 @@ TEST(PirrelStore, JobsOfOneMonitorInOrderTwoMonitorsInParallel) {
   ScopedDesk desk(deskWith({{a}, {b}}));
   MonitorStore store;
   store.Refresh();
-  const auto started = std::chrono::steady_clock::now();
   std::vector<std::future<int>> calls;
   for (int i = 0; i < 3; ++i) {
     for (const auto& id : {std::make_pair(L"KW27Q Series", L"KWZ27Q0012345"),
@@ -277,7 +279,6 @@ TEST(PirrelStore, JobsOfOneMonitorInOrderTwoMonitorsInParallel) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));  // queued in this order
   }
   for (auto& c : calls) EXPECT_EQ(c.get(), 0);
-  const auto elapsed = std::chrono::steady_clock::now() - started;
   // Per monitor the three sets ran one after another, in queue order.
   for (const char* id : {"A", "B"}) {
     std::vector<int> values;
@@ -286,10 +287,7 @@ TEST(PirrelStore, JobsOfOneMonitorInOrderTwoMonitorsInParallel) {
         values.push_back(line["detail"]["value"].get<int>());
     EXPECT_EQ(values, (std::vector<int>{20, 21, 22})) << id;
   }
-  // Six jobs of 100 ms: about 300 ms when both monitors run at once, 600 ms
-  // one after another.
-  EXPECT_LT(elapsed, std::chrono::milliseconds(520));
-  EXPECT_GE(elapsed, std::chrono::milliseconds(295));
+  EXPECT_TRUE(setsOverlapped("A", "B", 100));  // while the monitors' workers ran at once
 }
 
 TEST(PirrelStore, CallerThatStopsWaitingLeavesNoResultBehind) {

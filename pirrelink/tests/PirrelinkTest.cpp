@@ -150,7 +150,6 @@ TEST_F(PirrelinkEndToEnd, SeveralWorkersAtOnceOnTwoMonitors) {
   ScopedDesk desk(deskWith({{a}, {b}}));
   Pirrelink link;
   platform::clearJournal();
-  const auto started = std::chrono::steady_clock::now();
   std::vector<std::future<int>> calls;
   for (int i = 0; i < 3; ++i) {
     for (const auto* id : {&kA, &kB}) {
@@ -163,7 +162,6 @@ TEST_F(PirrelinkEndToEnd, SeveralWorkersAtOnceOnTwoMonitors) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
   for (auto& c : calls) EXPECT_EQ(c.get(), 0);
-  const auto elapsed = std::chrono::steady_clock::now() - started;
   for (const char* id : {"A", "B"}) {
     std::vector<int> values;
     for (const auto& line : platform::readJournal())
@@ -171,7 +169,7 @@ TEST_F(PirrelinkEndToEnd, SeveralWorkersAtOnceOnTwoMonitors) {
         values.push_back(line["detail"]["value"].get<int>());
     EXPECT_EQ(values, (std::vector<int>{30, 31, 32})) << id;
   }
-  EXPECT_LT(elapsed, std::chrono::milliseconds(520));  // 600 ms if the monitors took turns
+  EXPECT_TRUE(setsOverlapped("A", "B", 100));
 }
 
 TEST_F(PirrelinkEndToEnd, UnpluggedMonitorAnswersMinus2AfterTheNextRefresh) {
@@ -195,8 +193,11 @@ TEST_F(PirrelinkEndToEnd, TwoUpdatesWithin500msEnumerateOnce) {
   Pirrelink link;
   std::this_thread::sleep_for(std::chrono::milliseconds(550));
   link.UpdateDisplay();  // enumerates
+  const auto first = std::chrono::steady_clock::now();
   editMonitor("B", [](Json& m) { m["active"] = false; m["attached"] = false; });
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (std::chrono::steady_clock::now() - first > std::chrono::milliseconds(400))
+    GTEST_SKIP() << "the machine is too busy to place two calls within 500 ms";
   link.UpdateDisplay();  // skipped: the list still holds B
   std::vector<Pirrelink::DisplayEDIDInfo> monitors;
   ASSERT_EQ(link.GetAllDisplayEDID(monitors), 0);

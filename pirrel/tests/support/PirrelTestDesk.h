@@ -4,6 +4,8 @@
 // service a test left running.
 
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,6 +108,23 @@ inline int journalCount(const std::string& call, const std::string& target) {
   for (const auto& line : platform::readJournal())
     if (line.value("call", "") == call && line.value("target", "") == target) ++n;
   return n;
+}
+
+// True when a VCP set of monitor `a` and one of `b` ran at the same time:
+// each takes at least `latencyMs`, so two sets that ended less than that
+// apart cannot have run one after the other.
+inline bool setsOverlapped(const std::string& a, const std::string& b, int latencyMs) {
+  std::vector<int64_t> endsA, endsB;
+  for (const auto& line : platform::readJournal()) {
+    if (line.value("call", "") != "setVcpFeature" || !line.contains("t")) continue;
+    const int64_t t = line["t"].get<int64_t>();
+    if (line.value("target", "") == a) endsA.push_back(t);
+    if (line.value("target", "") == b) endsB.push_back(t);
+  }
+  for (int64_t ta : endsA)
+    for (int64_t tb : endsB)
+      if (std::llabs(ta - tb) < static_cast<int64_t>(latencyMs) * 900) return true;  // microseconds
+  return false;
 }
 
 inline std::vector<int> runningServices() {
