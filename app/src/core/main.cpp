@@ -8,8 +8,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <curl/curl.h>
-
 #include <memory>
 
 #include "core/CAppRunningHandler.h"
@@ -59,7 +57,7 @@ int main(int argc, char* argv[]) {
   QT_WARNING_POP
   QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
   CLogMessageHandler::instance().install();
-  curl_global_init(CURL_GLOBAL_DEFAULT);
+  CurlGlobal curl;  // before any other thread runs
 
   int result = 0;
   {
@@ -76,7 +74,6 @@ int main(int argc, char* argv[]) {
       runningHandler.reset();
       engine.reset();
       application.reset();
-      curl_global_cleanup();
       return -1;
     }
 
@@ -103,6 +100,5 @@ int main(int argc, char* argv[]) {
     engine.reset();
     application.reset();
   }
-  curl_global_cleanup();
   return result;
 }

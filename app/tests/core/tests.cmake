@@ -8,6 +8,9 @@ add_executable(app_core_tests
   ${CMAKE_CURRENT_LIST_DIR}/single_instance_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/registry_test.cpp)
 target_link_libraries(app_core_tests PRIVATE TavimoCore Qt6::Test GTest::gtest platform_testsupport)
+# Posts of the real analytics manager go to a port where nobody listens.
+set_property(TARGET app_core_tests PROPERTY CROSSCOMPILING_EMULATOR
+  /usr/bin/env "TAVIMO_ANALYTICS_HOST=127.0.0.1:9")
 tavimo_add_gtest(app_core_tests COMPONENT app)
 
 # The program itself, started as a user would.
@@ -17,4 +20,6 @@ target_link_libraries(app_core_e2e_tests PRIVATE Qt6::Core GTest::gtest platform
 if(TARGET Tavimo)
   add_dependencies(app_core_e2e_tests Tavimo)
 endif()
+set_property(TARGET app_core_e2e_tests PROPERTY CROSSCOMPILING_EMULATOR
+  /usr/bin/env "TAVIMO_ANALYTICS_HOST=127.0.0.1:9")
 tavimo_add_gtest(app_core_e2e_tests COMPONENT app LABELS e2e TIMEOUT 120)
