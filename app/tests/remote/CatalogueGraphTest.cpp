@@ -4,6 +4,7 @@
 // the cache, and the cache stands in once the server is gone.
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -91,6 +92,37 @@ TEST(CatalogueGraphTest, TestChannelFromConfigurationThenCacheWhenServerStops) {
   for (const auto& r : offline.records) {
     EXPECT_TRUE(r.downloadUrl.isEmpty());
     EXPECT_TRUE(r.iconUrl.startsWith("file:///"));
+  }
+}
+
+TEST(CatalogueGraphTest, ServerErrorAnswersNeverWipeTheCache) {
+  CatalogueServerProcess server;
+  ASSERT_TRUE(server.start());
+  server.trustCa();
+  const CModuleRealFactory& factory = CModuleRealFactory::instance();
+  std::shared_ptr<CRemoteDataModule> remote = factory.createRemoteDataModule();
+  std::shared_ptr<CLocalDataManager> local = factory.createLocalDataManager();
+  auto info = std::make_shared<CRemoteInfo>();
+  info->setRootUrl(server.url());
+  remote->setRemoteInfo(info);
+  ASSERT_TRUE(connect(*remote, *local).fetched);
+
+  const QString list = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+                       "/applicationList.json";
+  QFile before(list);
+  ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+  const QByteArray saved = before.readAll();
+  before.close();
+
+  for (const QJsonObject& fault :
+       {QJsonObject{{"status", 404}}, QJsonObject{{"status", 503}}, QJsonObject{{"html", true}}}) {
+    server.setFaults(QJsonObject{{"/official/windows/applicationList.json", fault}});
+    const Connection c = connect(*remote, *local);
+    EXPECT_FALSE(c.fetched);
+    EXPECT_EQ(c.records.size(), 4u);
+    QFile after(list);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), saved);
   }
 }
 
