@@ -2,9 +2,14 @@
 // Pirrelink: the in-process client of the video-port listener service Pirrel.
 //
 // Constructing the object finds the service (or starts it, beside the running
-// program and then on PATH) and registers the calling process; giving up after
-// a bounded time, after which every call answers -1 until the service becomes
-// reachable. Every call returns 0 on success, a negative code of the service
+// program and then on PATH, detached, its output in "$TMPDIR/Pirrel.log") and
+// registers the calling process, giving up after about 5 s (1 s when there is
+// no program to start). A call that finds the service gone starts and
+// registers again within about 2 s, else answers -1. The last object of a
+// process to be destroyed releases the service, which then ends when this
+// was its only registered running client.
+//
+// Every call returns 0 on success, a negative code of the service
 // (-2 no such monitor, -4 bad operation, -6 DDC/CI failed) or -1 when the
 // remote call failed. Calls are safe from several threads at once on one
 // object. Nothing throws. Messages go to standard output.
