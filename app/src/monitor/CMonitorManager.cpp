@@ -208,3 +208,7 @@ void CMonitorManager::setGoogleAnalyticsManager(std::shared_ptr<CGoogleAnalytics
   std::lock_guard<std::mutex> lock(d->mutex);
   d->analyticsManager = std::move(manager);
 }
+
+void CMonitorManager::releaseMonitorControl() {
+  if (d->entry && !d->entry->isEntryNull()) d->entry->releaseEntry();
+}

@@ -42,6 +42,11 @@ class CMonitorManager : public QObject {
   // an empty size without screens.
   virtual QSize getMinimumScreenAvailableSize();
   virtual void setGoogleAnalyticsManager(std::shared_ptr<CGoogleAnalyticsManager> manager);
+  // Drops the monitor-control library's entry (its worker threads and its
+  // service registration) while the process is still whole; the next run
+  // creates a new one. Call it only while no run is active. The results of
+  // the last run stay readable.
+  virtual void releaseMonitorControl();
 
  signals:
   void monitorListChanged();

@@ -1,5 +1,6 @@
 #include "monitor/CMonitorModule.h"
 
+#include <QCoreApplication>
 #include <mutex>
 #include <utility>
 
@@ -19,7 +20,18 @@ class CMonitorModulePrivate {
 CMonitorModule::CMonitorModule(std::shared_ptr<CMonitorManager> manager,
                                std::shared_ptr<CMonitorListModel> listModel, QObject* parent)
     : QObject(parent),
-      d(std::make_unique<CMonitorModulePrivate>(std::move(manager), std::move(listModel))) {}
+      d(std::make_unique<CMonitorModulePrivate>(std::move(manager), std::move(listModel))) {
+  // The module lives until the process's static objects are destroyed, and by
+  // then the RPC and thread machinery the library's entry needs to unregister
+  // from its service may be gone. So the entry is released as the application
+  // quits, after any running discovery has ended.
+  if (QCoreApplication* app = QCoreApplication::instance()) {
+    connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+      std::lock_guard<std::mutex> lock(d->syncMutex);
+      if (d->manager) d->manager->releaseMonitorControl();
+    }, Qt::DirectConnection);
+  }
+}
 
 CMonitorModule::~CMonitorModule() = default;
 

@@ -3,6 +3,8 @@
 // (Controller.monitorModule). initialize and syncMonitors run on pool threads,
 // never on the GUI thread, one discovery at a time (a second caller waits);
 // their sync signals are emitted on the calling thread. The rest: main thread.
+// When the application quits, the module waits for a running discovery and
+// then releases the monitor-control library (see CMonitorManager).
 
 #include <QObject>
 #include <QSet>

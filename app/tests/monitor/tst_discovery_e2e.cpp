@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTimer>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -15,7 +17,9 @@
 #include "monitor/CMonitorFirmwareVersionConverter.h"
 #include "monitor/CMonitorInfo.h"
 #include "monitor/CMonitorManager.h"
+#include "monitor/CMonitorListModel.h"
 #include "monitor/CMonitorModelNameConverter.h"
+#include "monitor/CMonitorModule.h"
 #include "platform/desk.h"
 #include "platform/edidbuilder.h"
 #include "platform/process.h"
@@ -240,6 +244,25 @@ TEST_F(DiscoveryEndToEnd, FailingInitGivesAnEmptyListAndNoReport) {
   manager_->catchMonitors();
   EXPECT_EQ(manager_->getMonitorCount(), 2);
   EXPECT_EQ(analytics_->types.size(), 1u);
+}
+
+// The program keeps its modules until its static objects are destroyed; the
+// service registration must not wait for that.
+TEST_F(DiscoveryEndToEnd, QuittingTheApplicationReleasesTheService) {
+  start(sampleDesk());
+  auto manager = std::make_shared<CMonitorManager>(
+      std::make_shared<CConnectMonicoreEntry>(),
+      std::make_shared<CMonitorFirmwareVersionConverter>(),
+      std::make_shared<CMonitorModelNameConverter>());
+  CMonitorModule module(manager, std::make_shared<CMonitorListModel>(manager));
+  module.syncMonitors();
+  ASSERT_EQ(manager->getMonitorCount(), 2);
+
+  QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+  QCoreApplication::exec();
+  // The module still lives, but its service has stopped on its own.
+  EXPECT_EQ(endLeftoverServices("Pirrel.exe", 3000), 0);
+  EXPECT_EQ(manager->getMonitorCount(), 2);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QThread>
+#include <QTimer>
 #include <QtConcurrent>
 #include <atomic>
 
@@ -149,6 +150,25 @@ TEST(MonitorModule, ConcurrentSyncsRunOneAfterTheOther) {
   EXPECT_EQ(manager->events, (std::vector<std::string>{"start", "run", "end", "start", "run",
                                                        "end"}));
   EXPECT_EQ(module.monitorListModel(), listModel.get());
+}
+
+TEST(MonitorModule, ReleasesTheLibraryWhenTheApplicationQuits) {
+  auto entry = std::make_shared<ScriptedMonicoreEntry>();
+  entry->monitors = {ScriptedMonitor{}};
+  auto manager = std::make_shared<CMonitorManager>(
+      entry, std::make_shared<CMonitorFirmwareVersionConverter>(),
+      std::make_shared<CMonitorModelNameConverter>());
+  CMonitorModule module(manager, std::make_shared<CMonitorListModel>(manager));
+  module.syncMonitors();
+  ASSERT_FALSE(entry->isEntryNull());
+
+  QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+  QCoreApplication::exec();
+  EXPECT_TRUE(entry->isEntryNull());
+  EXPECT_EQ(manager->getMonitorCount(), 1);  // the last result stays readable
+
+  module.syncMonitors();  // a later run starts over with a new entry
+  EXPECT_EQ(entry->createCalls, 2);
 }
 
 TEST(MonitorModule, ForwardsTheManagersAnswers) {
