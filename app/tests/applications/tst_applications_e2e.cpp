@@ -197,6 +197,23 @@ TEST_F(ApplicationsEndToEndTest, InstallOpenUpdateAndRemove) {
             "InstallShield_{3F2504E0-4F89-11D3-9A0C-0305E82C3301}");
 }
 
+TEST_F(ApplicationsEndToEndTest, InstallerThatFailsLeavesTheRowToInstall) {
+  ASSERT_TRUE(platform::editDesk([](Json& d) {
+    d["sampleInstallers"]["GameBoost"] = {{"exitCode", 5}};
+    return true;
+  }));
+  catalogue = fetchCatalogue();
+  loadCatalogue();
+  QSignalSpy failed(module.get(), &CApplicationModule::applicationDownloadFailed);
+  ASSERT_TRUE(installAndWait("GameBoost"));
+  const auto runs = journalOf("installer", "GameBoost");
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0]["detail"]["exitCode"], 5);
+  EXPECT_EQ(itemStatus("GameBoost"), E::Install);
+  EXPECT_EQ(failed.count(), 0);  // the download itself went well
+  EXPECT_TRUE(manager->pendingDownloadNames().isEmpty());
+}
+
 TEST_F(ApplicationsEndToEndTest, SupportOfTheConnectedModels) {
   catalogue = fetchCatalogue();
   loadCatalogue();
