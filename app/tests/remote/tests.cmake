@@ -45,3 +45,13 @@ if(TAVIMO_FUZZ AND CATALOGUE_CLANGXX)
   set_tests_properties(app.fuzz.CatalogueDocuments PROPERTIES LABELS "fuzz;slow" TIMEOUT 240
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()
+
+# Tavimo itself against the sample server (end to end).
+add_executable(tavimo_catalogue_e2e_tests
+  ${CMAKE_CURRENT_LIST_DIR}/tavimo_catalogue_e2e_test.cpp)
+target_link_libraries(tavimo_catalogue_e2e_tests PRIVATE
+  Qt6::Core catalogue_test_support catalogue_qt_testmain)
+if(TARGET Tavimo)
+  add_dependencies(tavimo_catalogue_e2e_tests Tavimo)
+endif()
+tavimo_add_gtest(tavimo_catalogue_e2e_tests COMPONENT app LABELS e2e TIMEOUT 180)

@@ -1,0 +1,158 @@
+// Tavimo itself against the sample catalogue server: the configuration points
+// it at the server, the catalogue lands in the cache over verified TLS, and
+// with the server gone the next start falls back on that cache.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "CatalogueServerProcess.h"
+#include "platform/testing/testenv.h"
+
+namespace {
+
+QString tavimoPath() { return QString::fromStdString(platform::testing::binDir()) + "/Tavimo"; }
+
+class TavimoRun {
+ public:
+  TavimoRun(const QString& home, const QString& ca) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("HOME", home);
+    environment.insert("XDG_DATA_HOME", home + "/.local/share");
+    environment.insert("XDG_CACHE_HOME", home + "/.cache");
+    environment.insert("XDG_CONFIG_HOME", home + "/.config");
+    environment.insert("TAVIMO_EXTRA_CA", ca);
+    process_.setProcessEnvironment(environment);
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start(tavimoPath(), {});
+  }
+  ~TavimoRun() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished(5000);
+    }
+  }
+  bool waitForOutput(const QString& text, int timeoutMs = 30000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!output_.contains(text)) {
+      if (clock.elapsed() > timeoutMs || process_.state() == QProcess::NotRunning) {
+        output_ += QString::fromLocal8Bit(process_.readAll());
+        return output_.contains(text);
+      }
+      process_.waitForReadyRead(100);
+      output_ += QString::fromLocal8Bit(process_.readAll());
+    }
+    return true;
+  }
+  const QString& output() const { return output_; }
+
+ private:
+  QProcess process_;
+  QString output_;
+};
+
+// Services the libraries started for this test (same RPC folder) end with it.
+void stopServicesOfThisTest() {
+  const QByteArray mine = "TAVIMO_RPC_DIR=" + qgetenv("TAVIMO_RPC_DIR");
+  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+    bool isPid = false;
+    const int pid = entry.toInt(&isPid);
+    if (!isPid) continue;
+    QFile comm("/proc/" + entry + "/comm");
+    if (!comm.open(QIODevice::ReadOnly)) continue;
+    const QByteArray name = comm.readAll().trimmed();
+    if (name != "Pirrel" && name != "Ostrel") continue;
+    QFile environ("/proc/" + entry + "/environ");
+    if (!environ.open(QIODevice::ReadOnly)) continue;
+    if (environ.readAll().split('\0').contains(mine)) ::kill(pid, SIGKILL);
+  }
+}
+
+bool waitForFile(const QString& path, int timeoutMs = 30000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!QFile::exists(path)) {
+    if (clock.elapsed() > timeoutMs) return false;
+    QThread::msleep(50);
+  }
+  return true;
+}
+
+class TavimoCatalogue : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!QFile::exists(tavimoPath())) GTEST_SKIP() << "Tavimo is not built";
+  }
+  void TearDown() override { stopServicesOfThisTest(); }
+  platform::testing::TempDir home_;
+};
+
+TEST_F(TavimoCatalogue, FetchesIntoTheCacheThenFallsBackOnIt) {
+  CatalogueServerProcess server;
+  ASSERT_TRUE(server.start());
+  const QString home = QString::fromStdString(home_.path());
+  const QString data = home + "/.local/share/Tavimo";
+  ASSERT_TRUE(QDir().mkpath(data));
+  QFile config(data + "/config.json");
+  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+  config.write(QJsonDocument(QJsonObject{{"replaceDefaultRootUrl", server.url()},
+                                         {"skipTutorialPage", true}})
+                   .toJson());
+  config.close();
+
+  {
+    TavimoRun online(home, server.caFile());
+    ASSERT_TRUE(waitForFile(data + "/applicationList.json")) << online.output().toStdString();
+    ASSERT_TRUE(online.waitForOutput("First frame shown")) << online.output().toStdString();
+  }
+  stopServicesOfThisTest();
+  const QStringList requested = server.requestedPaths();
+  for (const QString& name : {"DisplayTuner", "ColorSense", "GameBoost", "PanelPilot"}) {
+    EXPECT_TRUE(requested.contains("/official/windows/" + name + "/applicationInfo.json"))
+        << name.toStdString();
+    EXPECT_TRUE(QFile::exists(data + "/" + name + "/app.ico")) << name.toStdString();
+  }
+  EXPECT_TRUE(requested.contains("/official/explore/exploreContent.json"));
+  QFile list(data + "/applicationList.json");
+  ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+  const QByteArray cached = list.readAll();
+  list.close();
+  EXPECT_EQ(QJsonDocument::fromJson(cached).object().value("applicationList").toArray().size(), 4);
+
+  server.stop();
+  {
+    TavimoRun offline(home, server.caFile());
+    EXPECT_TRUE(offline.waitForOutput("Fail to fetch application list"))
+        << offline.output().toStdString();
+  }
+  ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+  EXPECT_EQ(list.readAll(), cached);
+}
+
+TEST_F(TavimoCatalogue, ServerWithoutTrustedCaIsNotUsed) {
+  CatalogueServerProcess server;
+  ASSERT_TRUE(server.start());
+  const QString home = QString::fromStdString(home_.path());
+  const QString data = home + "/.local/share/Tavimo";
+  ASSERT_TRUE(QDir().mkpath(data));
+  QFile config(data + "/config.json");
+  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+  config.write(QJsonDocument(QJsonObject{{"replaceDefaultRootUrl", server.url()}}).toJson());
+  config.close();
+  TavimoRun run(home, QString());
+  EXPECT_TRUE(run.waitForOutput("Fail to fetch application list")) << run.output().toStdString();
+  EXPECT_FALSE(QFile::exists(data + "/applicationList.json"));
+  EXPECT_TRUE(server.requestedPaths().isEmpty());
+}
+
+}  // namespace
