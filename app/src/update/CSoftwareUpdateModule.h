@@ -1,6 +1,6 @@
 #pragma once
 // The program's own update as the Controller and QML see it
-// (Controller.softwareUpdateModule). Main thread only.
+// (Controller.softwareUpdateModule): forwards to its manager. Main thread only.
 
 #include <QObject>
 
@@ -8,6 +8,7 @@
 
 class CRemoteInfo;
 class CGoogleAnalyticsManager;
+class CSoftwareUpdateManager;
 
 class CSoftwareUpdateModule : public QObject {
   Q_OBJECT
@@ -15,11 +16,12 @@ class CSoftwareUpdateModule : public QObject {
   Q_PROPERTY(double downloadProgress READ downloadProgress NOTIFY downloadProgressChanged)
 
  public:
-  explicit CSoftwareUpdateModule(QObject* parent = nullptr);
+  explicit CSoftwareUpdateModule(std::shared_ptr<CSoftwareUpdateManager> manager,
+                                 QObject* parent = nullptr);
   ~CSoftwareUpdateModule() override;
 
   virtual void setRemoteInfo(std::shared_ptr<CRemoteInfo> remoteInfo);
-  // Returns when the check has ended (it pumps events meanwhile).
+  // Returns when the check has ended (it serves events meanwhile).
   Q_INVOKABLE virtual void checkUpdate();
   Q_INVOKABLE virtual void installUpdate();
   Q_INVOKABLE virtual void resetStatus();
@@ -27,7 +29,7 @@ class CSoftwareUpdateModule : public QObject {
   // Asks a running download to stop; does not wait.
   virtual void cancel();
 
-  int status() const;            // a CSoftwareUpdateEnum::Status
+  int status() const;               // a CSoftwareUpdateEnum::Status
   double downloadProgress() const;  // 0 to 1
 
  signals:
@@ -35,6 +37,5 @@ class CSoftwareUpdateModule : public QObject {
   void downloadProgressChanged();
 
  private:
-  std::shared_ptr<CRemoteInfo> remoteInfo_;
-  std::shared_ptr<CGoogleAnalyticsManager> analytics_;
+  std::shared_ptr<CSoftwareUpdateManager> manager_;
 };

@@ -1,0 +1,179 @@
+#include "update/CSoftwareUpdateManager.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QRegularExpression>
+
+#include "analytics/CGoogleAnalyticsEnum.h"
+#include "analytics/CGoogleAnalyticsManager.h"
+#include "applications/CApplicationInstallArgumentsFactory.h"
+#include "applications/CDownloadManager.h"
+#include "applications/CDownloadTask.h"
+#include "applications/CWindowsExecutableRunner.h"
+#include "core/CEventPumpingWait.h"
+#include "core/CQApplicationConnector.h"
+#include "core/CQFileConnector.h"
+#include "core/CQTemporaryDirConnector.h"
+#include "core/CQTimerConnector.h"
+#include "update/CSoftwareUpdateDataFetcher.h"
+#include "update/CSoftwareUpdateEnum.h"
+#include "update/CSoftwareVersion.h"
+
+class CSoftwareUpdateManagerPrivate {
+ public:
+  void setStatus(int value) {
+    status = value;
+    emit owner->statusChanged();
+  }
+
+  void handleProgress(int index, double progress) {
+    if (index != 0) return;
+    downloadProgress = progress;
+    emit owner->progressChanged();
+  }
+
+  void handleFinished(int index, bool success) {
+    if (index != 0) return;
+    if (!success) {
+      setStatus(CSoftwareUpdateEnum::InstallUpdate);
+      return;
+    }
+    if (analytics) analytics->postEvent(CGoogleAnalyticsEnum::TavimoUpdate, {});
+    setStatus(CSoftwareUpdateEnum::Installing);
+    timer->start(CSoftwareUpdateManager::kInstallDelayMs);
+  }
+
+  void handleTimeout() {
+    const QString path = file->fileName();
+    const QString program = installArguments->getSoftwareUpdateProgram(path);
+    const QStringList arguments = installArguments->getSoftwareUpdateArguments(path);
+    runner->runDetached(program, arguments);
+    QCoreApplication::quit();
+  }
+
+  CSoftwareUpdateManager* owner = nullptr;
+  std::shared_ptr<CSoftwareUpdateDataFetcher> fetcher;
+  std::shared_ptr<CWindowsExecutableRunner> runner;
+  std::shared_ptr<CQApplicationConnector> application;
+  std::shared_ptr<CDownloadManager> downloadManager;
+  std::shared_ptr<CQFileConnector> file;
+  std::shared_ptr<CQTemporaryDirConnector> temporaryDir;
+  std::shared_ptr<CQTimerConnector> timer;
+  std::shared_ptr<CApplicationInstallArgumentsFactory> installArguments;
+  std::shared_ptr<CGoogleAnalyticsManager> analytics;
+  int status = CSoftwareUpdateEnum::Check;
+  double downloadProgress = 0.0;
+};
+
+CSoftwareUpdateManager::CSoftwareUpdateManager(
+    std::shared_ptr<CSoftwareUpdateDataFetcher> fetcher,
+    std::shared_ptr<CWindowsExecutableRunner> runner,
+    std::shared_ptr<CQApplicationConnector> application,
+    std::shared_ptr<CDownloadManager> downloadManager, std::shared_ptr<CQFileConnector> file,
+    std::shared_ptr<CQTemporaryDirConnector> temporaryDir, std::shared_ptr<CQTimerConnector> timer,
+    std::shared_ptr<CApplicationInstallArgumentsFactory> installArguments, QObject* parent)
+    : QObject(parent), d_(std::make_unique<CSoftwareUpdateManagerPrivate>()) {
+  d_->owner = this;
+  d_->fetcher = std::move(fetcher);
+  d_->runner = std::move(runner);
+  d_->application = std::move(application);
+  d_->downloadManager = std::move(downloadManager);
+  d_->file = std::move(file);
+  d_->temporaryDir = std::move(temporaryDir);
+  d_->timer = std::move(timer);
+  d_->installArguments = std::move(installArguments);
+  CSoftwareUpdateManagerPrivate* d = d_.get();
+  connect(d_->downloadManager.get(), &CDownloadManager::taskProgress, this,
+          [d](int index, double progress) { d->handleProgress(index, progress); });
+  connect(d_->downloadManager.get(), &CDownloadManager::taskFinished, this,
+          [d](int index, bool success, std::shared_ptr<CQFileConnector>) {
+            d->handleFinished(index, success);
+          });
+  connect(d_->timer.get(), &CQTimerConnector::timeout, this, [d] { d->handleTimeout(); });
+  d_->timer->setSingleShot(true);
+}
+
+CSoftwareUpdateManager::~CSoftwareUpdateManager() = default;
+
+void CSoftwareUpdateManager::setRemoteInfo(std::shared_ptr<CRemoteInfo> remoteInfo) {
+  d_->fetcher->setRemoteInfo(std::move(remoteInfo));
+}
+
+void CSoftwareUpdateManager::checkUpdate() {
+  d_->setStatus(CSoftwareUpdateEnum::Checking);
+  std::shared_ptr<CSoftwareUpdateDataFetcher> fetcher = d_->fetcher;
+  const bool fetched = CEventPumpingWait::run([fetcher] { return fetcher->fetchData(); });
+  if (!fetched) {
+    qWarning() << "[" << "CSoftwareUpdateManager::checkUpdate" << "]"
+               << "Fetch software update data failed";
+    d_->setStatus(CSoftwareUpdateEnum::Check);
+    return;
+  }
+  const QString latestText = fetcher->getLatestVersion();
+  const QString currentText = d_->application->applicationVersion();
+  const QString forceText = fetcher->getForceUpdateVersion();
+  qInfo() << "[" << "CSoftwareUpdateManager::checkUpdate" << "]" << "latest:" << latestText
+          << " current:" << currentText;
+  qInfo() << "[" << "CSoftwareUpdateManager::checkUpdate" << "]"
+          << "forceUpdateVersion:" << forceText;
+  const CSoftwareVersion latest(latestText);
+  const CSoftwareVersion current(currentText);
+  const CSoftwareVersion force(forceText);
+  if (current < force) {
+    d_->setStatus(CSoftwareUpdateEnum::ForceUpdate);
+  } else if (latest > current) {
+    d_->setStatus(CSoftwareUpdateEnum::InstallUpdate);
+  } else {
+    d_->setStatus(CSoftwareUpdateEnum::IsLatestVersion);
+  }
+}
+
+int CSoftwareUpdateManager::getStatus() { return d_->status; }
+
+void CSoftwareUpdateManager::installUpdate() {
+  if (d_->status != CSoftwareUpdateEnum::InstallUpdate &&
+      d_->status != CSoftwareUpdateEnum::ForceUpdate) {
+    qWarning() << "[" << "CSoftwareUpdateManager::installUpdate" << "]"
+               << "Invalid status:" << d_->status;
+    return;
+  }
+  d_->temporaryDir->setAutoRemove(false);
+  if (!d_->temporaryDir->isValid()) {
+    qWarning() << "[" << "CSoftwareUpdateManager::installUpdate" << "]"
+               << "Cannot create temporary directory";
+    return;
+  }
+  d_->setStatus(CSoftwareUpdateEnum::Downloading);
+  const QString url = d_->fetcher->getInstallerFileUrl();
+  const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("/([^/]+)$")).match(url);
+  QString name = match.hasMatch() ? match.captured(1) : QString();
+  if (name == QLatin1String(".") || name == QLatin1String("..")) {
+    name.clear();  // never a name that leaves the folder
+  }
+  d_->file->setFileName(d_->temporaryDir->path() + QLatin1Char('/') + name);
+  if (name.isEmpty() || !d_->file->openWriteOnly()) {
+    qWarning() << "[" << "CSoftwareUpdateManager::installUpdate" << "]"
+               << "Cannot open temporary download file";
+    d_->setStatus(CSoftwareUpdateEnum::InstallUpdate);
+    return;
+  }
+  d_->downloadProgress = 0.0;
+  emit progressChanged();
+  d_->downloadManager->addTask(
+      std::make_shared<CDownloadTask>(url, d_->file, 0, d_->fetcher->getInstallerSha256()));
+}
+
+void CSoftwareUpdateManager::resetStatus() {
+  if (d_->status == CSoftwareUpdateEnum::IsLatestVersion) {
+    d_->setStatus(CSoftwareUpdateEnum::Check);
+  }
+}
+
+void CSoftwareUpdateManager::setGoogleAnalyticsManager(
+    std::shared_ptr<CGoogleAnalyticsManager> manager) {
+  d_->analytics = std::move(manager);
+}
+
+void CSoftwareUpdateManager::cancel() { d_->downloadManager->stopAllTasks(); }
+
+double CSoftwareUpdateManager::getProgress() { return d_->downloadProgress; }
