@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 
 #include "panoptel/panoptel.h"
+#include "platform/displays.h"
 #include "platform/process.h"
 #include "platform/testing/testenv.h"
 #include "sampledesk.h"
@@ -176,6 +178,35 @@ TEST(Apply, RaisesTheTimerResolutionToItsFinestBound) {
       EXPECT_EQ(line["detail"]["set"], true);
     }
   EXPECT_TRUE(raised);
+}
+
+TEST(Apply, GoesOnWhenTheTimerResolutionCannotBeRaised) {
+  // The timer functions are looked up once per process, so each case runs in
+  // a freshly started process of its own.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* name;
+    Json timer;
+  };
+  const Case cases[] = {
+      {"ntdll cannot be loaded", {{"loadFail", true}}},
+      {"no query function", {{"missing", {"NtQueryTimerResolution"}}}},
+      {"no set function", {{"missing", {"NtSetTimerResolution"}}}},
+      {"the set is refused", {{"setFail", true}}},
+  };
+  for (const auto& c : cases) {
+    Json d = sampleDesk();
+    d["timer"] = c.timer;
+    ScopedDesk desk(d);
+    EXPECT_EXIT(
+        {
+          const bool applied = primaryRecord().ApplyFrequency(60.0, 0);
+          const bool changed = storedMode(*platform::loadDesk(), 0)["frequency"] == 60;
+          std::exit(applied && changed && platform::displays::requestedTimerResolution() == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << c.name;
+  }
 }
 
 TEST(Apply, DeskctlChangesAreSeenByTheEnumeration) {

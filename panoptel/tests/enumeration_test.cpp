@@ -377,6 +377,36 @@ TEST(Enumeration, PathDetails) {
   EXPECT_EQ(displays[2].outputTechnology, -1);
 }
 
+TEST(Enumeration, APathWithoutASourceNameOrSourceModeCompletesNothing) {
+  struct Case {
+    const char* name;
+    const char* fault;
+    Json value;
+  };
+  const Case cases[] = {
+      {"the source name request fails", "sourceNameFail", true},
+      {"the source mode index is invalid", "sourceMode", "invalid"},
+      {"the indexed mode is a target mode", "sourceMode", "target"},
+  };
+  for (const auto& c : cases) {
+    Json d = sampleDesk();
+    d["adapters"][2]["faults"][c.fault] = c.value;
+    ScopedDesk desk(d);
+    bool ok = false;
+    const auto displays = enumerate(&ok);
+    EXPECT_TRUE(ok) << c.name;
+    ASSERT_EQ(displays.size(), 3u) << c.name;
+    EXPECT_EQ(displays[2].modelName, L"OfficeView 24") << c.name;
+    EXPECT_EQ(displays[2].posX, 0) << c.name;
+    EXPECT_EQ(displays[2].width, 0) << c.name;
+    EXPECT_EQ(displays[2].refreshRate, 0.0) << c.name;
+    EXPECT_EQ(displays[2].rotation, DisplayRotationType::Unknown) << c.name;
+    EXPECT_EQ(displays[2].outputTechnology, -1) << c.name;
+    EXPECT_EQ(displays[1].posX, 2560) << c.name;  // the other paths still complete theirs
+    EXPECT_EQ(displays[1].width, 3840) << c.name;
+  }
+}
+
 TEST(Enumeration, UnpluggedMonitorIsGone) {
   Json d = sampleDesk();
   monitorOf(d, 1)["active"] = false;
