@@ -31,6 +31,9 @@ struct OstrelinkImpl {
   std::string stringBinding;
   std::string version;
   std::mutex startMutex;  // one start-and-register at a time
+  // Set while a start-and-register runs: the service's process may already
+  // be there without answering yet, so other callers wait for the mutex.
+  std::atomic<bool> registering{false};
 };
 
 namespace {
@@ -138,6 +141,11 @@ bool getId(OstrelinkImpl& impl) {
 
 // Binds once, starts the service when missing and registers. Holds startMutex.
 void initLocked(OstrelinkImpl& impl) {
+  struct Registering {
+    std::atomic<bool>& flag;
+    explicit Registering(std::atomic<bool>& f) : flag(f) { flag = true; }
+    ~Registering() { flag = false; }
+  } registering(impl.registering);
   if (!impl.bound) {
     impl.stringBinding = std::string("ncalrpc:[") + ostrelink::kEndpoint + "]";
     int status = 0;
@@ -172,9 +180,11 @@ void initLocked(OstrelinkImpl& impl) {
 
 // Run first by every operation that makes a call.
 void ensureListener(OstrelinkImpl& impl) {
-  if (serviceRunning()) return;
+  // The process check comes first: a process that a registration in progress
+  // has started is seen only after that registration has raised its flag.
+  if (serviceRunning() && !impl.registering) return;
   std::lock_guard<std::mutex> lock(impl.startMutex);
-  if (serviceRunning()) return;  // another thread has just started it
+  if (serviceRunning()) return;  // another thread has just started and registered it
   initLocked(impl);
 }
 

@@ -5,6 +5,8 @@
 // with 0 once the last registered process has released it. So that a
 // crashed test leaves nothing behind, it also ends when every registered
 // process has gone, or when nobody has registered within a minute.
+// TAVIMO_FAKE_OSTREL_DELAY_MS makes it wait that long (real time) before it
+// sets itself up, like a service that is slow to come up.
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -26,6 +28,8 @@ int main() {
     std::printf("RpcServerUseProtseqEp() failed with status code %d\n", 1740);
     return -1;
   }
+  if (const char* delay = std::getenv("TAVIMO_FAKE_OSTREL_DELAY_MS"))
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(delay)));
   ostrelink::testing::TestServer server(false);
   server.script([](ostrelink::testing::Script& s) {
     s.stopRule = true;

@@ -160,6 +160,63 @@ TEST_F(ServiceStart, WorkersThatFindTheServiceGoneStartOnlyOne) {
   EXPECT_EQ(registeringServices().size(), 2u);
 }
 
+// A worker that finds the new service's process already there while another
+// worker is still registering with it waits for that registration instead of
+// calling a service that does not answer yet.
+TEST_F(ServiceStart, AWorkerArrivingDuringARestartWaitsForTheRegistration) {
+  Ostrelink client;
+  const auto first = peersNamed("Ostrel.exe");
+  ASSERT_EQ(first.size(), 1u);
+  killAndWait(first[0]);
+  ::setenv("TAVIMO_FAKE_OSTREL_DELAY_MS", "400", 1);
+  ::testing::internal::CaptureStdout();
+  int starterResult = -100;
+  std::thread starter([&] {
+    std::vector<Ostrelink::DisplayEDIDInfo> list;
+    starterResult = client.GetAllDisplayEDID(list);
+  });
+  const bool restarted = waitUntil([&] {
+    const auto now = peersNamed("Ostrel.exe");
+    return now.size() == 1 && now[0] != first[0];
+  });
+  std::vector<Ostrelink::DisplayEDIDInfo> list;
+  const int late = client.GetAllDisplayEDID(list);
+  starter.join();
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  ::unsetenv("TAVIMO_FAKE_OSTREL_DELAY_MS");
+  ASSERT_TRUE(restarted);
+  EXPECT_EQ(starterResult, 0);
+  EXPECT_EQ(late, 0);
+  EXPECT_EQ(list.size(), 1u);
+  EXPECT_EQ(out.find("GetAllDisplayEDID RPC Exception"), std::string::npos) << out;
+  EXPECT_EQ(peersNamed("Ostrel.exe").size(), 1u);
+}
+
+// "Ostrelx64.exe" is the service as much as "Ostrel.exe": the client
+// registers with it and starts nothing of its own.
+TEST_F(ServiceStart, AProcessNamedOstrelx64IsTheService) {
+  const std::string x64 = dir.file("Ostrelx64");
+  ASSERT_EQ(::symlink(fakePath().c_str(), x64.c_str()), 0);
+  const std::string output = dir.file("x64.out");
+  const auto service = process::startArgv({"/bin/sh", "-c", "exec \"$0\" >\"$1\" 2>&1", x64, output});
+  ASSERT_TRUE(service);
+  ASSERT_TRUE(waitUntil([&] { return process::imageName(*service) == std::string("Ostrelx64.exe"); }));
+  {
+    ::testing::internal::CaptureStdout();
+    Ostrelink client;
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Ostrelink Init finish, this->m_n_id = 0\r\n"), std::string::npos) << out;
+    EXPECT_TRUE(peersNamed("Ostrel.exe").empty());
+    EXPECT_EQ(registeringServices(), std::set<int>{*service});
+    std::vector<Ostrelink::DisplayEDIDInfo> list;
+    EXPECT_EQ(client.GetAllDisplayEDID(list), 0);
+  }
+  // Released by its only client, it stops.
+  const auto code = process::waitForExit(*service, 10000);
+  if (!code) process::terminate(*service, true), process::waitForExit(*service, 5000);
+  EXPECT_EQ(code, 0);
+}
+
 TEST_F(ServiceStart, ANameThatDiffersOnlyInCaseIsNotTheService) {
   const std::string decoyPath = dir.file("ostrel");
   {

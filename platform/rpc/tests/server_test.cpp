@@ -34,7 +34,8 @@ class ProbeService final : public Probe::Service {
     while (now > seen && !most_.compare_exchange_weak(seen, now)) {
     }
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(request->ms());
-    while (std::chrono::steady_clock::now() < until && !context->IsCancelled()) std::this_thread::sleep_for(2ms);
+    while (std::chrono::steady_clock::now() < until && !context->IsCancelled() && !gateOpen)
+      std::this_thread::sleep_for(2ms);
     reply->set_inside(now);
     --inside_;
     return grpc::Status::OK;
@@ -45,6 +46,7 @@ class ProbeService final : public Probe::Service {
     return grpc::Status::OK;
   }
   std::atomic<int> inside_{0}, most_{0};
+  std::atomic<bool> gateOpen{false};  // ends every hold at once
   std::atomic<int> stopResult{-1};
 
  private:
@@ -129,14 +131,20 @@ TEST(RpcServer, AtMostTenCallsRunAtOnceAndTheEleventhWaits) {
   ASSERT_TRUE(hold(0).ok());  // connected before the burst
   std::vector<std::thread> callers;
   std::atomic<int> ok{0};
+  // The holds last until the gate opens, so the ten overlap however slowly
+  // the callers get going on a busy machine.
   for (int i = 0; i < 11; ++i)
     callers.emplace_back([&] {
-      if (hold(150).ok()) ++ok;
+      if (hold(30000).ok()) ++ok;
     });
   // Wait until the ten slots are taken, then check that the eleventh is held off.
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
   while (s.host.calls().inside() < 10 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
   EXPECT_EQ(s.host.calls().inside(), 10);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(s.host.calls().inside(), 10);
+  EXPECT_EQ(s.service.most_, 10);
+  s.service.gateOpen = true;
   for (auto& t : callers) t.join();
   EXPECT_EQ(ok, 11);  // none refused
   EXPECT_EQ(s.service.most_, 10);
