@@ -130,8 +130,10 @@ bool MonicoreEntry::ObtainControlHandlerNonRosetta() {
   RuntimeLog("[Monicore] max monitor count = ", std::max(win.videoPortDeviceCount, win.usbHubDeviceCount));
 
   const auto& displays = win.display_info_vec;
-  const int32_t videoPortCount = win.videoPortDeviceCount;
-  const int32_t usbHubCount = win.usbHubDeviceCount;
+  // A path whose commanders were released (Destroy) takes no part, though its
+  // records and the display list are still there.
+  const int32_t videoPortCount = videoPortCommanders ? win.videoPortDeviceCount : 0;
+  const int32_t usbHubCount = usbHubCommanders ? win.usbHubDeviceCount : 0;
 
   // Video-port pass: model name and serial must both match.
   int32_t k = 0;

@@ -175,3 +175,32 @@ TEST_F(EntryMatching, ObtainControlHandlerLogsItsSteps) {
   }
   EXPECT_EQ(seen, expected);
 }
+
+// Destroy drops the chosen paths' commanders but not what discovery listed;
+// matching afterwards must not reach for the released commanders.
+TEST_F(EntryMatching, ObtainControlHandlerAfterDestroyFindsNoCommanderOfTheReleasedPaths) {
+  const struct {
+    MonicoreInit mode;
+    bool videoPortLeft;
+    bool usbHubLeft;
+  } cases[] = {
+      {MonicoreInitVideoPort, false, true},
+      {MonicoreInitUSBHub, true, false},
+      {MonicoreInitBoth, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    Discovered({Display(L"KW32U Series", L"B2", L"d1"), Display(L"KW27Q Series", L"A1", L"d2")},
+               {MakeRecord<VP>(L"KW32U Series", L"B2"), MakeRecord<VP>(L"KW27Q Series", L"A1")},
+               {MakeRecord<USB>(L"", L"B2")});
+    ASSERT_TRUE(entry.ObtainControlHandler());
+    ASSERT_TRUE(entry.Destroy(c.mode));
+    EXPECT_TRUE(entry.displayer_vector.empty());
+    ASSERT_TRUE(entry.ObtainControlHandler());
+    ASSERT_EQ(entry.displayer_vector.size(), 2u);
+    Displayer* first = entry.displayer_vector[0];
+    EXPECT_EQ(first->videoPortCommander != nullptr, c.videoPortLeft);
+    EXPECT_EQ(first->usbHubCommander != nullptr, c.usbHubLeft);
+    EXPECT_EQ(entry.displayer_vector[1]->usbHubCommander, nullptr);
+  }
+}
