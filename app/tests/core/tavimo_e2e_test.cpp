@@ -20,8 +20,11 @@ QString tavimoPath() { return QString::fromStdString(platform::testing::binDir()
 // One Tavimo process with its output collected.
 class TavimoRun {
  public:
-  explicit TavimoRun(const QString& home) {
+  explicit TavimoRun(const QString& home, const QStringList& extra = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& assignment : extra) {
+      environment.insert(assignment.section('=', 0, 0), assignment.section('=', 1));
+    }
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("HOME", home);
     environment.insert("XDG_DATA_HOME", home + "/.local/share");
@@ -136,4 +139,24 @@ TEST_F(TavimoProgram, SecondStartRaisesTheFirstAndEndsWithMinusOneWithoutQml) {
   TavimoRun fourth(newHome("fourth"));
   EXPECT_EQ(fourth.waitForExit(), 255) << fourth.output().toStdString();
   EXPECT_TRUE(third.waitForOutput("Raise main window", 5000)) << third.output().toStdString();
+}
+
+TEST_F(TavimoProgram, NormalQuitEndsWithZeroAndTheLogHandlerGoesFirst) {
+  const QString library =
+      QString::fromStdString(platform::testing::binDir()) + "/libtavimo_test_quit_after.so";
+  ASSERT_TRUE(QFile::exists(library));
+  const QString home = newHome("quit");
+  TavimoRun run(home, {"LD_PRELOAD=" + library, "TAVIMO_TEST_QUIT_AFTER_MS=1500"});
+  EXPECT_EQ(run.waitForExit(30000), 0) << run.output().toStdString();
+  EXPECT_TRUE(run.output().contains("First frame shown")) << run.output().toStdString();
+  // The daily file has the run's lines, and nothing from the tear-down after
+  // the handler was taken away.
+  QDir logs(QDir::tempPath() + "/Tavimo");
+  const QStringList files = logs.entryList({"*TavimoLog.txt"}, QDir::Files);
+  ASSERT_FALSE(files.isEmpty());
+  QFile log(logs.filePath(files.last()));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(log.readAll());
+  EXPECT_TRUE(text.contains("I: [ CAppRunningHandlerPrivate::startLocalServer ] Start local server\r\n"));
+  EXPECT_TRUE(text.contains("I: [ main ] First frame shown\r\n"));
 }

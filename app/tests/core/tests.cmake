@@ -20,6 +20,10 @@ target_link_libraries(app_core_e2e_tests PRIVATE Qt6::Core GTest::gtest platform
 if(TARGET Tavimo)
   add_dependencies(app_core_e2e_tests Tavimo)
 endif()
+# Preloaded into Tavimo to quit it the way the window's close button does.
+add_library(tavimo_test_quit_after SHARED ${CMAKE_CURRENT_LIST_DIR}/quit_after.cpp)
+target_link_libraries(tavimo_test_quit_after PRIVATE Qt6::Core)
+add_dependencies(app_core_e2e_tests tavimo_test_quit_after)
 set_property(TARGET app_core_e2e_tests PROPERTY CROSSCOMPILING_EMULATOR
   /usr/bin/env "TAVIMO_ANALYTICS_HOST=127.0.0.1:9")
 tavimo_add_gtest(app_core_e2e_tests COMPONENT app LABELS e2e TIMEOUT 120)
