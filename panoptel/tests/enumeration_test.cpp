@@ -232,6 +232,24 @@ TEST(Enumeration, OnlyTheInstanceNamingTheDriverGivesTheEdid) {
   }
 }
 
+TEST(Enumeration, TwoMonitorsOfOneModelEachGetTheirOwnEdid) {
+  // Same hardware id, so both instances sit under one device key; the driver
+  // value tells them apart.
+  Json d = sampleDesk();
+  monitorOf(d, 2)["deviceId"] = "MONITOR\\KWZ2701\\{4d36e96e-e325-11ce-bfc1-08002be10318}\\0003";
+  monitorOf(d, 2)["edid"] = edidHex(modelEdid("KW27Q Series", "KWZ27Q0099999"));
+  ScopedDesk desk(d);
+  auto device = platform::registry::openKey("SYSTEM\\CurrentControlSet\\Enum\\DISPLAY\\KWZ2701");
+  ASSERT_TRUE(device);
+  EXPECT_EQ(platform::registry::subKeyNames(*device).size(), 2u);
+  const auto displays = enumerate();
+  ASSERT_EQ(displays.size(), 3u);
+  EXPECT_EQ(displays[0].uniqueId, L"KW27Q Series_KWZ27Q0012345");
+  EXPECT_EQ(displays[2].uniqueId, L"KW27Q Series_KWZ27Q0099999");
+  EXPECT_EQ(displays[2].instanceNo, 3);
+  EXPECT_EQ(displays[2].posX, -1920);
+}
+
 TEST(Enumeration, RegistryFailuresLeaveTheMonitorOut) {
   const std::string device = "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Enum\\DISPLAY\\KWZ3201";
   const char* cases[] = {"device key", "instance key", "device parameters"};
