@@ -4,7 +4,11 @@ started (TAVIMO_CATALOGUE_STATE names its state folder). Standard library only."
 import hashlib
 import json
 import os
+import shutil
 import ssl
+import subprocess
+import sys
+import tempfile
 import time
 import unittest
 import urllib.error
@@ -120,29 +124,48 @@ class ChannelsTest(unittest.TestCase):
 
 
 class FaultsTest(unittest.TestCase):
-    """Faults go on test-channel paths that the other suites do not read, since
-    the suites share one server and run in parallel."""
+    """Faults change what every client sees, so this suite has a server of its
+    own instead of the fixture's, which the other suites read in parallel."""
+
+    @classmethod
+    def setUpClass(cls):
+        global STATE
+        cls.shared_state = STATE
+        cls.own = tempfile.mkdtemp(prefix="catalogue-faults-")
+        subprocess.run([sys.executable, os.path.join(HERE, "..", "catalogue_server.py"),
+                        "--state-dir", cls.own, "--detach"], check=True,
+                       stdout=subprocess.DEVNULL)
+        STATE = cls.own
+
+    @classmethod
+    def tearDownClass(cls):
+        global STATE
+        subprocess.run([sys.executable, os.path.join(HERE, "..", "catalogue_server.py"),
+                        "--state-dir", cls.own, "--stop"], check=False)
+        STATE = cls.shared_state
+        shutil.rmtree(cls.own, ignore_errors=True)
 
     def tearDown(self):
         set_faults({})
 
     def test_status_html_and_truncation(self):
-        set_faults({"/test/windows/GameBoost/*": {"status": 503},
-                    "/test/windows/ColorSense/supportMonitor.json": {"html": True},
-                    "/test/windows/PanelPilot/applicationInfo.json": {"truncate": 12}})
-        status, body, headers = fetch("/test/windows/GameBoost/supportMonitor.json")
+        set_faults({"/official/windows/GameBoost/*": {"status": 503},
+                    "/official/windows/ColorSense/applicationInfo.json": {"html": True},
+                    "/official/windows/PanelPilot/applicationInfo.json": {"truncate": 12}})
+        status, body, headers = fetch("/official/windows/GameBoost/supportMonitor.json")
         self.assertEqual(status, 503)
         self.assertIn(b"<html>", body)
-        status, body, _ = fetch("/test/windows/ColorSense/supportMonitor.json")
+        status, body, _ = fetch("/official/windows/ColorSense/applicationInfo.json")
         self.assertEqual(status, 200)
         self.assertTrue(body.startswith(b"<html>"))
         with self.assertRaises(Exception):
-            fetch("/test/windows/PanelPilot/applicationInfo.json")
+            fetch("/official/windows/PanelPilot/applicationInfo.json")
+        self.assertEqual(fetch("/official/windows/DisplayTuner/applicationInfo.json")[0], 200)
 
     def test_bounded_stall(self):
-        set_faults({"/test/windows/PanelPilot/supportMonitor.json": {"stall": 1}})
+        set_faults({"/official/windows/PanelPilot/supportMonitor.json": {"stall": 1}})
         start = time.time()
-        self.assertEqual(fetch("/test/windows/PanelPilot/supportMonitor.json")[0], 200)
+        self.assertEqual(fetch("/official/windows/PanelPilot/supportMonitor.json")[0], 200)
         self.assertGreaterEqual(time.time() - start, 0.9)
 
 
