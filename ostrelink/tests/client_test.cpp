@@ -164,6 +164,14 @@ TEST_F(OstrelinkClient, VersionsAreCountedTexts) {
   EXPECT_EQ(hub, std::string("0.2.1\0", 6));
 }
 
+TEST_F(OstrelinkClient, UpdateDisplayAsksTheServiceOnce) {
+  ::testing::internal::CaptureStdout();
+  client->UpdateDisplay();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(server.calls("UpdateDisplay").size(), 1u);
+  EXPECT_EQ(server.calls().size(), 1u);
+}
+
 TEST_F(OstrelinkClient, ProcessVCPSendsTheJobAndTakesTheReplyBack) {
   Info i = info(0);
   Ostrelink::JobData set;
