@@ -60,8 +60,10 @@ CatalogueServerProcess::~CatalogueServerProcess() {
 bool CatalogueServerProcess::start(const QStringList& extraArguments) {
   QDir().mkpath(stateDir_);
   QFile::remove(stateDir_ + "/server.json");
+  // --exit-with: a test process killed by its time-out leaves no server behind.
   std::vector<QByteArray> args = {"python3", CATALOGUE_SERVER_SCRIPT, "--state-dir",
-                                  stateDir_.toLocal8Bit()};
+                                  stateDir_.toLocal8Bit(), "--exit-with",
+                                  QByteArray::number(static_cast<int>(::getpid()))};
   for (const QString& a : extraArguments) args.push_back(a.toLocal8Bit());
   std::vector<char*> argv;
   for (QByteArray& a : args) argv.push_back(a.data());
