@@ -553,3 +553,41 @@ TEST_F(MonicoreBothPaths, HubOnlyInitWithoutAnEarlierDisplayListBuildsNoDisplaye
   ASSERT_TRUE(b->mccsImageSet.GetBrightness(value));
   EXPECT_EQ(value, 42);
 }
+
+TEST_F(MonicoreBothPaths, AFailedHubListTakesThatPathOutOfTheMatching) {
+  server_.script([](ostrelink::testing::Script& s) { s.results["GetAllDisplayEDID"] = -6; });
+  MonicoreEntry entry;
+  entry.EnableRuntimeLog(false);
+  MonicoreInitResult result = entry.Init(MonicoreInitBoth);
+  EXPECT_TRUE(result.success);
+  EXPECT_EQ(result.videoPortMonitors.size(), 3u);
+  EXPECT_TRUE(result.usbHubMonitors.empty());
+  MonicoreWin& win = MonicoreEntryTesting::Win(entry);
+  EXPECT_EQ(win.usbHubDeviceCount, 0);
+  EXPECT_EQ(win.usbHubCommanderCount, 3);
+  ASSERT_TRUE(entry.ObtainControlHandler());
+  ASSERT_EQ(entry.displayer_vector.size(), 3u);
+  for (Displayer* displayer : entry.displayer_vector) {
+    EXPECT_NE(displayer->videoPortCommander, nullptr);
+    EXPECT_EQ(displayer->usbHubCommander, nullptr);
+  }
+}
+
+namespace {
+
+class MonicoreNoDisplays : public MonicoreEndToEnd {
+ protected:
+  MonicoreNoDisplays() : MonicoreEndToEnd(platform::Json{{"adapters", platform::Json::array()}}) {}
+};
+
+}  // namespace
+
+TEST_F(MonicoreNoDisplays, AnEmptyDisplayListFailsTheInitAndBuildsNoDisplayer) {
+  MonicoreEntry entry;
+  entry.EnableRuntimeLog(false);
+  MonicoreInitResult result = entry.Init(MonicoreInitVideoPort);
+  EXPECT_FALSE(result.success);
+  EXPECT_TRUE(result.videoPortMonitors.empty());
+  ASSERT_TRUE(entry.ObtainControlHandler());
+  EXPECT_TRUE(entry.displayer_vector.empty());
+}
