@@ -82,6 +82,10 @@ void CApplicationManagerPrivate::handleApplicationDownloadFinished(
     refresh(info);
     return;
   }
+  if (!argumentsFactory || !installQueue) {
+    refresh(info);
+    return;
+  }
   info->setWaiting();
   const int status = info->getStatus();
   const QString installer = file ? file->fileName() : QString();
@@ -242,6 +246,7 @@ void CApplicationManager::downloadApplicationByIndex(
 void CApplicationManager::uninstallApplicationByIndex(int index) {
   if (!d->isValidIndex(index, "CApplicationManager::uninstallApplicationByIndex")) return;
   const auto& info = d->infos[static_cast<size_t>(index)];
+  if (!d->uninstallerFactory || !d->installQueue) return;
   info->setWaiting();
   d->uninstallerFactory->setProperty(QStringLiteral("productCode"),
                                      info->getUninstallProductCode());
