@@ -303,6 +303,9 @@ TEST_F(ServiceStart, InitGivesUpWhenTheServiceNeverAnswers) {
   EXPECT_GE(starts, 2u);  // the first start and at least one renewal
 
   ::unsetenv("TAVIMO_FAKE_OSTREL_FAIL");
+  // The last failing start may still be on its way out; a process of that
+  // name would count as the service.
+  ASSERT_TRUE(waitUntil([] { return peersNamed("Ostrel.exe").empty(); }));
   // The next operation finds no service, starts a working one and registers.
   std::vector<Ostrelink::DisplayEDIDInfo> list;
   ::testing::internal::CaptureStdout();
