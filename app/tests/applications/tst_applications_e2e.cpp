@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <fstream>
 
 #include "ApplicationsTestSupport.h"
@@ -43,11 +44,15 @@ Json sampleDesk() {
   return Json::parse(in, nullptr, false);
 }
 
-// Journal lines of one facility and target.
-std::vector<Json> journalOf(const std::string& facility, const std::string& target) {
+// Journal lines of one facility and target (and call, unless empty).
+std::vector<Json> journalOf(const std::string& facility, const std::string& target,
+                            const std::string& call = "") {
   std::vector<Json> lines;
   for (const auto& line : platform::readJournal()) {
-    if (line["facility"] == facility && line["target"] == target) lines.push_back(line);
+    if (line["facility"] == facility && line["target"] == target &&
+        (call.empty() || line["call"] == call)) {
+      lines.push_back(line);
+    }
   }
   return lines;
 }
@@ -150,7 +155,7 @@ TEST_F(ApplicationsEndToEndTest, InstallOpenUpdateAndRemove) {
   EXPECT_EQ(currentVersion("GameBoost"), "1.4.0");
   ASSERT_FALSE(progress.isEmpty());
   EXPECT_DOUBLE_EQ(progress.last(), 1.0);
-  auto runs = journalOf("installer", "GameBoost");
+  auto runs = journalOf("installer", "GameBoost", "run");
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0]["detail"]["argv"], Json::array());
   EXPECT_EQ(module->getApplicationForceUpdateStatus(row("GameBoost")), E::NoNeedUpdate);
@@ -166,14 +171,14 @@ TEST_F(ApplicationsEndToEndTest, InstallOpenUpdateAndRemove) {
 
   // Update: the installed DisplayTuner 1.9.0 gets 2.0.0 silently.
   ASSERT_TRUE(installAndWait("DisplayTuner"));
-  runs = journalOf("installer", "DisplayTuner");
+  runs = journalOf("installer", "DisplayTuner", "run");
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0]["detail"]["argv"], Json::array({"/VERYSILENT"}));
   EXPECT_EQ(currentVersion("DisplayTuner"), "2.0.0");
   EXPECT_EQ(status("DisplayTuner"), E::UpdateToDate);
   // Each download had a folder of its own; the installers are gone after their run.
   const QString gameBoostSetup =
-      QString::fromStdString(journalOf("installer", "GameBoost")[0]["detail"]["program"].get<std::string>());
+      QString::fromStdString(journalOf("installer", "GameBoost", "run")[0]["detail"]["program"].get<std::string>());
   const QString tunerSetup = QString::fromStdString(runs[0]["detail"]["program"].get<std::string>());
   EXPECT_NE(QFileInfo(gameBoostSetup).path(), QFileInfo(tunerSetup).path());
   EXPECT_EQ(QFileInfo(tunerSetup).fileName(), "DisplayTunerSetup.exe");
@@ -206,12 +211,40 @@ TEST_F(ApplicationsEndToEndTest, InstallerThatFailsLeavesTheRowToInstall) {
   loadCatalogue();
   QSignalSpy failed(module.get(), &CApplicationModule::applicationDownloadFailed);
   ASSERT_TRUE(installAndWait("GameBoost"));
-  const auto runs = journalOf("installer", "GameBoost");
+  const auto runs = journalOf("installer", "GameBoost", "run");
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0]["detail"]["exitCode"], 5);
   EXPECT_EQ(itemStatus("GameBoost"), E::Install);
   EXPECT_EQ(failed.count(), 0);  // the download itself went well
   EXPECT_TRUE(manager->pendingDownloadNames().isEmpty());
+}
+
+// The install queue runs one installer at a time, in the order of the downloads.
+TEST_F(ApplicationsEndToEndTest, InstallersNeverRunAtTheSameTime) {
+  ASSERT_TRUE(platform::editDesk([](Json& d) {
+    d["sampleInstallers"]["GameBoost"] = {{"durationMs", 400}};
+    d["sampleInstallers"]["PanelPilot"] = {{"durationMs", 400}};
+    return true;
+  }));
+  catalogue = fetchCatalogue();
+  loadCatalogue();
+  module->downloadApplicationByIndex(row("GameBoost"));
+  module->downloadApplicationByIndex(row("PanelPilot"));
+  ASSERT_TRUE(waitFor([&] {
+    return itemStatus("GameBoost") == E::Open && itemStatus("PanelPilot") == E::Open;
+  }, 30000));
+  std::vector<std::pair<int64_t, std::string>> events;  // (time, "run"/"done")
+  for (const std::string application : {"GameBoost", "PanelPilot"}) {
+    for (const auto& line : journalOf("installer", application)) {
+      events.emplace_back(line["t"].get<int64_t>(), line["call"].get<std::string>());
+    }
+  }
+  std::sort(events.begin(), events.end());
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].second, "run");
+  EXPECT_EQ(events[1].second, "done");
+  EXPECT_EQ(events[2].second, "run");
+  EXPECT_EQ(events[3].second, "done");
 }
 
 TEST_F(ApplicationsEndToEndTest, SupportOfTheConnectedModels) {
@@ -244,13 +277,13 @@ TEST_P(ApplicationsFaultTest, InstallerIsNotRunAndTheRetryInstallsIt) {
   ASSERT_TRUE(installAndWait("GameBoost"));
   EXPECT_EQ(failed.count(), 1);
   EXPECT_EQ(itemStatus("GameBoost"), E::Install);
-  EXPECT_TRUE(journalOf("installer", "GameBoost").empty());
+  EXPECT_TRUE(journalOf("installer", "GameBoost", "run").empty());
   EXPECT_EQ(manager->pendingDownloadNames(), QSet<QString>{"GameBoost"});
 
   server.setFaults(QJsonObject{});
   module->restartDownloadApplications();
   ASSERT_TRUE(waitFor([&] { return itemStatus("GameBoost") == E::Open; }, 30000));
-  EXPECT_EQ(journalOf("installer", "GameBoost").size(), 1u);
+  EXPECT_EQ(journalOf("installer", "GameBoost", "run").size(), 1u);
 }
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
@@ -271,7 +304,7 @@ TEST_F(ApplicationsEndToEndTest, DigestThatDoesNotMatchIsRefused) {
   loadCatalogue();
   ASSERT_TRUE(installAndWait("GameBoost"));
   EXPECT_EQ(itemStatus("GameBoost"), E::Install);
-  EXPECT_TRUE(journalOf("installer", "GameBoost").empty());
+  EXPECT_TRUE(journalOf("installer", "GameBoost", "run").empty());
 }
 
 TEST_F(ApplicationsEndToEndTest, DownloadWhileTheCatalogueCameFromTheCacheWaitsForARetry) {
@@ -301,7 +334,7 @@ TEST_F(ApplicationsEndToEndTest, QuittingDuringADownloadStopsItAtOnce) {
   manager.reset();
   module.reset();
   EXPECT_LT(clock.elapsed(), 5000);
-  EXPECT_TRUE(journalOf("installer", "GameBoost").empty());
+  EXPECT_TRUE(journalOf("installer", "GameBoost", "run").empty());
 }
 
 TEST_F(ApplicationsEndToEndTest, ModelResetsWhenTheCatalogueIsRebuilt) {

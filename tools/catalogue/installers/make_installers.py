@@ -11,7 +11,9 @@ opened, "application open <application>", and the installed version's
 "supportMonitor.json"), writes its uninstall entry (DisplayName,
 DisplayVersion, InstallLocation) and exits with 0. The desk can choose
 otherwise: "sampleInstallers": {"<application>": {"exitCode": 5,
-"skipEntry": true}} ends it with that code, installing nothing.
+"skipEntry": true, "durationMs": 300}} ends it with that code, installing
+nothing, or makes it take that long. Its end is journalled as "installer done
+<application>".
 """
 
 import json
@@ -41,6 +43,7 @@ import shutil
 import stat
 import subprocess
 import sys
+import time
 
 APP = @APP_JSON@
 VERSION = @VERSION_JSON@
@@ -85,7 +88,10 @@ def main(argv):
     tool("note", "installer", "run", APP, "exit %d" % exit_code,
          json.dumps({"argv": argv, "version": VERSION, "exitCode": exit_code,
                      "program": os.path.abspath(__file__)}))
+    # An installer that takes its time (the desk's "durationMs"), as a real one does.
+    time.sleep(max(0.0, float(options.get("durationMs", 0))) / 1000.0)
     if exit_code != 0 or options.get("skipEntry"):
+        tool("note", "installer", "done", APP, "exit %d" % exit_code)
         return exit_code
 
     folder = os.path.join(os.path.dirname(os.path.abspath(desk)), "installed", APP)
@@ -104,6 +110,7 @@ def main(argv):
         if tool("reg", "set", key, name, json.dumps(value)).returncode != 0:
             sys.stderr.write("%s setup: cannot write %s\n" % (APP, name))
             return 2
+    tool("note", "installer", "done", APP, "exit %d" % exit_code)
     return exit_code
 
 
