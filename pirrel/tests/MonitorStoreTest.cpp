@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Rotation.h"
 #include "platform/testing/testenv.h"
 #include "support/PirrelTestDesk.h"
 
@@ -179,20 +180,56 @@ TEST(PirrelStore, ProcessVcpThroughTheWorker) {
 }
 
 TEST(PirrelStore, DisplayWithoutPhysicalMonitorGetsNoEntry) {
-  ScopedDesk desk(deskWith({{monitorA()}, {monitorB()}}));
+  TestMonitor c = monitorB();
+  c.id = "C";
+  c.serial = "KWZ32U0000003";
+  TestMonitor d = monitorB();
+  d.id = "D";
+  d.serial = "KWZ32U0000004";
+  ScopedDesk desk(deskWith({{monitorA()}, {monitorB()}, {c}, {d}}));
   platform::editDesk([](Json& d) {
     d["adapters"][0]["faults"] = {{"physicalMonitorCount", 0}};
     d["adapters"][1]["faults"] = {{"physicalMonitorCount", "fail"}};
+    d["adapters"][2]["faults"] = {{"physicalMonitorsFail", true}};
     return true;
   });
   MonitorStore store;
   store.Refresh();
-  EXPECT_TRUE(store.Snapshot().empty());
+  // Only the display whose physical monitors could be opened is kept.
+  const auto records = store.Snapshot();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].serialNumber, L"KWZ32U0000004");
+  struct Case {
+    const wchar_t* model;
+    const wchar_t* serial;
+  };
+  for (const Case& k : {Case{L"KW27Q Series", L"KWZ27Q0012345"}, Case{L"KW32U Series", L"KWZ32U0067890"},
+                        Case{L"KW32U Series", L"KWZ32U0000003"}}) {
+    VcpJob job = getJob(0x10);
+    EXPECT_EQ(store.ProcessVCP(0, k.model, k.serial, job), -2) << k.serial;
+    std::string caps;
+    EXPECT_EQ(store.GetCapabilityString(k.model, k.serial, &caps), -2) << k.serial;
+  }
   VcpJob job = getJob(0x10);
-  EXPECT_EQ(store.ProcessVCP(0, L"KW27Q Series", L"KWZ27Q0012345", job), -2);
-  std::string caps;
-  EXPECT_EQ(store.GetCapabilityString(L"KW27Q Series", L"KWZ27Q0012345", &caps), -2);
-  EXPECT_EQ(mc::openPhysicalMonitorCount(), 0u);
+  EXPECT_EQ(store.ProcessVCP(0, L"KW32U Series", L"KWZ32U0000004", job), 0);
+  EXPECT_EQ(mc::openPhysicalMonitorCount(), 1u);
+}
+
+TEST(PirrelStore, CloneModeUsesTheAdaptersFirstMonitor) {
+  TestMonitor clone = monitorB();
+  clone.id = "B2";
+  clone.ddc["vcp"]["0x10"]["cur"] = 77;
+  ScopedDesk desk(deskWith({{monitorB(), clone}}));
+  MonitorStore store;
+  store.Refresh();
+  ASSERT_EQ(store.Snapshot().size(), 1u);
+  VcpJob get = getJob(0x10);
+  EXPECT_EQ(store.ProcessVCP(0, L"KW32U Series", L"KWZ32U0067890", get), 0);
+  EXPECT_EQ(get.value, 50);
+  VcpJob set = setJob(0x10, 61);
+  EXPECT_EQ(store.ProcessVCP(0, L"KW32U Series", L"KWZ32U0067890", set), 0);
+  EXPECT_EQ(vcpEntry("B", "0x10")["cur"], 61);
+  EXPECT_EQ(vcpEntry("B2", "0x10")["cur"], 77);
 }
 
 TEST(PirrelStore, RefreshWithin500msIsSkipped) {
@@ -328,6 +365,35 @@ TEST(PirrelStore, SameIdentityTwiceLookupTakesTheLaterEntry) {
   VcpJob job = getJob(0x10);
   EXPECT_EQ(store.ProcessVCP(0, L"KW27Q Series", L"KWZ27Q0012345", job), 0);
   EXPECT_EQ(job.value, 77);
+}
+
+// Rotation and brightness enumerate afresh and take the first display of an
+// identity, while the store's lookups take the last.
+TEST(PirrelRotation, FirstDisplayOfAnIdentity) {
+  TestMonitor first = monitorA();
+  first.width = 1920;
+  first.height = 1080;
+  TestMonitor twin = first;
+  twin.id = "A2";
+  twin.ddc["vcp"]["0x10"]["cur"] = 77;
+  ScopedDesk desk(deskWith({{first}, {twin}}));
+  auto mode = [](int adapter) { return (*platform::loadDesk())["adapters"][adapter]["mode"]; };
+
+  EXPECT_EQ(FindGdiDeviceName(L"KW27Q Series", L"KWZ27Q0012345"), L"\\\\.\\DISPLAY1");
+  EXPECT_EQ(SetMonitorRotation(L"KW27Q Series", L"KWZ27Q0012345", 1), 0);
+  EXPECT_EQ(mode(0)["orientation"], 1);
+  EXPECT_EQ(mode(0)["width"], 1080);
+  EXPECT_EQ(mode(1)["orientation"], 0);
+  EXPECT_EQ(mode(1)["width"], 1920);
+  long angle = -1;
+  EXPECT_EQ(GetMonitorRotation(L"KW27Q Series", L"KWZ27Q0012345", &angle), 0);
+  EXPECT_EQ(angle, 1);
+
+  MonitorStore store;
+  store.Refresh();
+  VcpJob job = getJob(0x10);
+  EXPECT_EQ(store.ProcessVCP(0, L"KW27Q Series", L"KWZ27Q0012345", job), 0);
+  EXPECT_EQ(job.value, 77);  // the later display
 }
 
 TEST(PirrelStore, CapabilityString) {
