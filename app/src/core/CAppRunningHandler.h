@@ -1,6 +1,7 @@
 #pragma once
 // Single instance: a second start finds the first through the local socket
-// "MonitorControlTavimo" and asks it to "raise" its window. Main thread only.
+// "MonitorControlTavimo" and asks it to "raise" its window. Only a server
+// of the same user counts. Main thread only.
 
 #include <QObject>
 
@@ -16,6 +17,8 @@ class CAppRunningHandler : public QObject {
   ~CAppRunningHandler() override;
 
   static const char* serverName();
+  // Where the server listens: serverName() in the user's runtime folder.
+  static QString serverPath();
 
   // True when another instance answers within 1000 ms.
   bool isApplicationRunning();

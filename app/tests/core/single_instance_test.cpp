@@ -14,12 +14,12 @@
 
 namespace {
 
-const QString kName = QString::fromLatin1(CAppRunningHandler::serverName());
+QString serverPath() { return CAppRunningHandler::serverPath(); }
 
 // Connects as a second start would and writes `bytes`.
 void sendRaw(const QByteArray& bytes) {
   QLocalSocket client;
-  client.connectToServer(kName);
+  client.connectToServer(serverPath());
   ASSERT_TRUE(client.waitForConnected(1000));
   client.write(bytes);
   client.waitForBytesWritten(1000);
@@ -76,7 +76,7 @@ TEST(SingleInstance, SilentClientDelaysTheServerAtMostOneSecond) {
   CAppRunningHandler first;
   first.startLocalServer();
   QLocalSocket silent;
-  silent.connectToServer(kName);
+  silent.connectToServer(serverPath());
   ASSERT_TRUE(silent.waitForConnected(1000));
   QElapsedTimer clock;
   clock.start();
@@ -87,7 +87,9 @@ TEST(SingleInstance, SilentClientDelaysTheServerAtMostOneSecond) {
 
 TEST(SingleInstance, StaleSocketFileLeftByACrashIsTakenOver) {
   // What a crashed instance leaves: the socket file, nobody listening.
-  const QString path = QDir::tempPath() + "/" + kName;
+  const QString path = serverPath();
+  EXPECT_TRUE(path.startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR") + "/"));
+  EXPECT_TRUE(path.endsWith("/MonitorControlTavimo"));
   {
     QFile stale(path);
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
