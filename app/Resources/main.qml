@@ -48,6 +48,12 @@ Window {
             color: "#e0a04a"
             font.pixelSize: 16
         }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Monitors"
+            color: "#f2f3f5"
+            font.pixelSize: 20
+        }
         Repeater {
             model: Controller.monitorModule ? Controller.monitorModule.monitorListModel : null
             delegate: Text {
@@ -55,6 +61,23 @@ Window {
                 text: modelName + "  " + serialNumber + "  " + resolutionX + "x" + resolutionY
                       + " @ " + verticalFrequency + " Hz  (" + positionX + ", " + positionY + ")"
                       + "  firmware " + firmwareVersion
+                color: "#d5d8de"
+                font.pixelSize: 16
+            }
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Applications"
+            color: "#f2f3f5"
+            font.pixelSize: 20
+        }
+        Repeater {
+            model: Controller.applicationModule ? Controller.applicationModule.applicationListModel
+                                                : null
+            delegate: Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: displayName + "  installed " + (currentVersion !== "" ? currentVersion : "-")
+                      + "  latest " + (latestVersion !== "" ? latestVersion : "-")
                 color: "#d5d8de"
                 font.pixelSize: 16
             }
