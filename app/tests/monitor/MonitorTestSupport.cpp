@@ -6,6 +6,7 @@
 #include <iterator>
 #include <thread>
 
+#include "platform/desk.h"
 #include "platform/process.h"
 
 namespace {
@@ -60,6 +61,7 @@ void ScriptedMonicoreEntry::loadDisplayInfo(const int& index) {
 
 float ScriptedMonicoreEntry::getVerticalFrequency(const int& index) {
   ++frequencyCalls;
+  frequencyTimes.push_back(std::chrono::steady_clock::now());
   auto& queue = monitors.at(static_cast<size_t>(index)).frequencies;
   const float value = queue.front();
   if (queue.size() > 1) queue.pop_front();
@@ -73,6 +75,7 @@ int ScriptedMonicoreEntry::getFirmwareVersion(const int& index) {
 bool ScriptedMonicoreEntry::getVCP(const int& index, const uint8_t& code, int* current,
                                    int* maximum) {
   ++vcpCalls;
+  vcpTimes.push_back(std::chrono::steady_clock::now());
   if (code != 0xC9) return false;
   auto& queue = monitors.at(static_cast<size_t>(index)).firmware;
   const ScriptedMonitor::FirmwareRead read = queue.front();
@@ -82,6 +85,10 @@ bool ScriptedMonicoreEntry::getVCP(const int& index, const uint8_t& code, int* c
     *maximum = 0;
   }
   return read.ok;
+}
+
+std::chrono::microseconds scaledRetryWait() {
+  return std::chrono::microseconds(static_cast<int64_t>(1000.0 * platform::timeScale() * 1000.0));
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <chrono>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -34,6 +35,9 @@ class MessageCapture {
 // leaves a service behind.
 int endLeftoverServices(const std::string& image, int graceMs);
 
+// The discovery's 1 s retry wait as this process's time scale makes it.
+std::chrono::microseconds scaledRetryWait();
+
 // One monitor object of the scripted library.
 struct ScriptedMonitor {
   QString vendor = QStringLiteral("KWZ");
@@ -54,6 +58,8 @@ class ScriptedMonicoreEntry : public CConnectMonicoreEntry {
   std::deque<bool> initResults;  // one per init; true when empty
   int initCalls = 0, createCalls = 0, frequencyCalls = 0, vcpCalls = 0;
   std::vector<int> loaded;
+  // When each frequency and VCP read was made, to place the retry waits.
+  std::vector<std::chrono::steady_clock::time_point> frequencyTimes, vcpTimes;
 
   bool init() override;
   bool obtainControlHandler() override { return true; }

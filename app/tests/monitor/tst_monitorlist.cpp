@@ -89,6 +89,10 @@ TEST_F(MonitorListModelTest, RoleNamesAreExactlyTheEightOfTheTable) {
 
 TEST_F(MonitorListModelTest, ResetsAfterEachRunAndServesTheRows) {
   QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+  // Views live on the GUI thread: a run on a pool thread resets the model there.
+  std::vector<QThread*> resetThreads;
+  QObject::connect(&model, &QAbstractItemModel::modelReset,
+                   [&] { resetThreads.push_back(QThread::currentThread()); });
   ScriptedMonitor m;
   m.frequencies = {0.0f};
   entry->monitors = {m, ScriptedMonitor{}};
@@ -106,6 +110,8 @@ TEST_F(MonitorListModelTest, ResetsAfterEachRunAndServesTheRows) {
   discover();
   EXPECT_EQ(reset.count(), 2);
   EXPECT_EQ(model.rowCount(), 0);
+  QThread* gui = QCoreApplication::instance()->thread();
+  EXPECT_EQ(resetThreads, (std::vector<QThread*>{gui, gui}));
 }
 
 TEST_F(MonitorListModelTest, PassesTheItemModelTesterThroughRuns) {

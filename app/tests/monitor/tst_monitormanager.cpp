@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QtConcurrent>
 #include <atomic>
+#include <chrono>
 
 #include "MonitorTestSupport.h"
 #include "analytics/CGoogleAnalyticsEnum.h"
@@ -59,7 +60,10 @@ TEST_F(MonitorManagerTest, KeepsTheMakersMonitorsWithTheirFields) {
   b.x = 2560;
   b.frequencies = {59.94f};
   b.firmware = {{true, 0x560F00}};
-  entry->monitors = {other, ScriptedMonitor{}, b};
+  ScriptedMonitor lowerCase;  // the maker's letters count with their case
+  lowerCase.vendor = QStringLiteral("kwz");
+  lowerCase.model = QStringLiteral("KW27Q Series");
+  entry->monitors = {other, ScriptedMonitor{}, b, lowerCase};
 
   QSignalSpy changed(&manager, &CMonitorManager::monitorListChanged);
   manager.catchMonitors();
@@ -138,9 +142,11 @@ TEST_F(MonitorManagerTest, RetriesAFrequencyThatReadsZeroOnce) {
   m.frequencies = {0.0f, 60.0f};
   entry->monitors = {m};
   manager.catchMonitors();
-  EXPECT_EQ(entry->frequencyCalls, 2);
+  ASSERT_EQ(entry->frequencyCalls, 2);
   EXPECT_EQ(log.count("Get frequency zero"), 1);
   EXPECT_EQ(log.count("[ CMonitorManagerPrivate::getMonitorFrequency ] Get frequency zero"), 1);
+  EXPECT_GE(entry->frequencyTimes[1] - entry->frequencyTimes[0], scaledRetryWait())
+      << "the second try waits";
   EXPECT_EQ(role(0, R::VerticalFrequencyRole).toString(), "60");
 }
 
@@ -149,8 +155,12 @@ TEST_F(MonitorManagerTest, AFrequencyThatNeverReadsShowsADash) {
   m.frequencies = {0.0f};
   entry->monitors = {m};
   manager.catchMonitors();
-  EXPECT_EQ(entry->frequencyCalls, 2);
+  ASSERT_EQ(entry->frequencyCalls, 2);
   EXPECT_EQ(log.count("Get frequency zero"), 2);
+  ASSERT_EQ(entry->vcpCalls, 1);
+  EXPECT_GE(entry->frequencyTimes[1] - entry->frequencyTimes[0], scaledRetryWait());
+  EXPECT_GE(entry->vcpTimes[0] - entry->frequencyTimes[1], scaledRetryWait())
+      << "the second zero waits too";
   ASSERT_EQ(manager.getMonitorCount(), 1);
   EXPECT_EQ(role(0, R::VerticalFrequencyRole).toString(), " - ");
 }
@@ -160,8 +170,12 @@ TEST_F(MonitorManagerTest, FirmwareReadingZeroTwiceIsTriedTwiceWithoutWarning) {
   m.firmware = {{true, 0}};
   entry->monitors = {m};
   manager.catchMonitors();
-  EXPECT_EQ(entry->vcpCalls, 2);
+  const auto end = std::chrono::steady_clock::now();
+  ASSERT_EQ(entry->vcpCalls, 2);
   EXPECT_EQ(log.count("Fail to get firmware version value"), 0);
+  // Each failed try waits, the last one as well.
+  EXPECT_GE(entry->vcpTimes[1] - entry->vcpTimes[0], scaledRetryWait());
+  EXPECT_GE(end - entry->vcpTimes[1], scaledRetryWait());
   EXPECT_EQ(role(0, R::FirmwareVersionRole).toString(), "-");
 }
 
