@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
 
 #include "LogCapture.h"
@@ -218,6 +220,21 @@ TEST_F(ConfigTest, SaveReplacesTheFileWhole) {
   EXPECT_EQ(readConfig(), (QJsonObject{{"isTestMode", true}}));
   EXPECT_TRUE(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden).contains("config.json"));
   EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// The file is replaced by a new one, not truncated and rewritten in place: a
+// hard link taken before the save keeps the previous content.
+TEST_F(ConfigTest, SaveReplacesTheFileInsteadOfRewritingIt) {
+  writeConfig(R"({"isTestMode": true})");
+  initialize();
+  ASSERT_EQ(::link(QFile::encodeName(path()).constData(),
+                   QFile::encodeName(path() + ".old").constData()),
+            0);
+  module_->setValue(CConfigDataEnum::SkipTutorialPage, true);
+  EXPECT_EQ(readConfig(), (QJsonObject{{"isTestMode", true}, {"skipTutorialPage", true}}));
+  QFile old(path() + ".old");
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QJsonDocument::fromJson(old.readAll()).object(), (QJsonObject{{"isTestMode", true}}));
 }
 
 }  // namespace

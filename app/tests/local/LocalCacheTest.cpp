@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
 
 #include "CatalogueServerProcess.h"
@@ -124,7 +126,7 @@ TEST_F(LocalCacheTest, CachedRecordsCarryNoDownloadNorVersion) {
   cache_->saveApplicationList({record("A", "x"), record("B", "y")});
   EXPECT_EQ(readJson(file("applicationList.json")).value("applicationList").toVariant().toStringList(),
             (QStringList{"A", "B"}));
-  for (const QString& name : {"A", "B"}) {
+  for (const QString& name : QStringList{"A", "B"}) {
     const QJsonObject info = readJson(file(name + "/applicationInfo.json"));
     EXPECT_EQ(info.value("displayName").toString(), name + " display");
     EXPECT_EQ(info.value("latestVersion").toString(""), "");
@@ -196,6 +198,36 @@ TEST_F(LocalCacheTest, FailedWriteKeepsThePreviousFile) {
   QFile after(file("applicationList.json"));
   ASSERT_TRUE(after.open(QIODevice::ReadOnly));
   EXPECT_EQ(after.readAll(), before);
+}
+
+// Each cache file is replaced by a new file, never truncated and rewritten in
+// place: a hard link taken before a save still holds the old bytes after it
+// (an interrupted save therefore leaves the previous file whole).
+TEST_F(LocalCacheTest, SavesReplaceFilesInsteadOfRewritingThem) {
+  cache_->saveApplicationList({record("A", "x")});
+  cache_->saveIconDataHash({{"A", QByteArray("old icon")}});
+  const QStringList files = {"applicationList.json", "A/applicationInfo.json", "iconPath.json",
+                             "A/app.ico"};
+  auto read = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  QHash<QString, QByteArray> before;
+  for (const QString& name : files) {
+    before.insert(name, read(file(name)));
+    ASSERT_EQ(::link(QFile::encodeName(file(name)).constData(),
+                     QFile::encodeName(file(name) + ".old").constData()),
+              0)
+        << name.toStdString();
+  }
+
+  cache_->saveApplicationList({record("A", "y"), record("B", "z")});
+  cache_->saveIconDataHash({{"A", QByteArray("new icon")}, {"B", QByteArray("b icon")}});
+
+  for (const QString& name : files) {
+    EXPECT_EQ(read(file(name) + ".old"), before.value(name)) << name.toStdString();
+    EXPECT_NE(read(file(name)), before.value(name)) << name.toStdString();
+  }
 }
 
 TEST_F(LocalCacheTest, UnsafeNamesNeverLeaveTheCacheFolder) {

@@ -5,8 +5,12 @@
 #include <QSslConfiguration>
 #include <QTemporaryFile>
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -100,6 +104,48 @@ TEST_F(CurlTransferTest, StalledServerIsAbortedByLowSpeedLimit) {
   request.limits.lowSpeedTimeSeconds = 1;
   const auto start = std::chrono::steady_clock::now();
   const CurlTransferResult result = get(kListPath, request);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(result.curlCode, CURLE_OPERATION_TIMEDOUT) << result.curlError.toStdString();
+  EXPECT_LT(elapsed, std::chrono::seconds(10));
+}
+
+// A peer that takes the TCP connection (the kernel accepts it into the
+// backlog) and never answers the TLS handshake.
+class SilentListener {
+ public:
+  SilentListener() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(fd_, 8) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      return;
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentListener() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  SilentListener(const SilentListener&) = delete;
+  SilentListener& operator=(const SilentListener&) = delete;
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+TEST(CurlTransferLimitTest, SilentPeerIsAbortedByConnectTimeout) {
+  SilentListener silent;
+  ASSERT_GT(silent.port(), 0);
+  CurlTransferRequest request;
+  request.url = "https://127.0.0.1:" + QByteArray::number(silent.port()) + kListPath;
+  request.limits.connectTimeoutSeconds = 1;
+  const auto start = std::chrono::steady_clock::now();
+  const CurlTransferResult result = performCurlTransfer(request);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(result.curlCode, CURLE_OPERATION_TIMEDOUT) << result.curlError.toStdString();
   EXPECT_LT(elapsed, std::chrono::seconds(10));
