@@ -112,7 +112,16 @@ TEST(ModuleRegistry, FirstRequestForAnyKeyBuildsAllAndSameKeySameObject) {
 TEST(ControllerFactoryTest, ModulesAreSetBeforeQmlAndEnumsAreUncreatable) {
   QQmlApplicationEngine engine;
   ControllerFactory factory(nullptr, QUrl("qrc:/Resources/main.qml"));
+  gWarnings.clear();
+  gPrevious = qInstallMessageHandler(&captureWarnings);
   factory.registerTypes(*qGuiApp, engine);
+  qInstallMessageHandler(gPrevious);
+  // The real main window loads without a QML error.
+  ASSERT_EQ(engine.rootObjects().size(), 1);
+  EXPECT_TRUE(engine.rootObjects().first()->isWindowType());
+  for (const QString& warning : gWarnings) {
+    EXPECT_FALSE(warning.contains("qrc:/Resources/")) << warning.toStdString();
+  }
   Controller* controller = Controller::instance();
   EXPECT_NE(controller->configModule(), nullptr);
   EXPECT_NE(controller->applicationModule(), nullptr);
