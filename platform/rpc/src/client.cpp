@@ -16,11 +16,14 @@ std::shared_ptr<grpc::Channel> channel(std::string_view endpoint, int* status) {
   if (status) *status = check;
   if (check != kOk) return nullptr;
 
-  static std::mutex mutex;
-  static std::map<std::string, std::shared_ptr<grpc::Channel>> channels;
+  // Never destroyed: client objects that live in other static objects
+  // release their service while the process's statics are torn down, and
+  // must still find the lock and their channel then.
+  static auto* mutex = new std::mutex;
+  static auto* channels = new std::map<std::string, std::shared_ptr<grpc::Channel>>;
   const std::string path = socketPath(endpoint);
-  std::lock_guard<std::mutex> lock(mutex);
-  auto& slot = channels[path];
+  std::lock_guard<std::mutex> lock(*mutex);
+  auto& slot = (*channels)[path];
   // A channel that has failed to connect waits out gRPC's own reconnect
   // timing (seconds, whatever the back-off settings say) before it tries
   // again; a fresh one connects at once, so a service that has just been
