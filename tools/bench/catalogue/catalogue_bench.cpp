@@ -134,5 +134,9 @@ int main(int argc, char** argv) {
   std::printf("curl --parallel same documents, median:   %8.1f ms\n", refMs);
   std::printf("ratio (Tavimo / curl --parallel):         %8.2f   (goal: under 1.5)\n",
               refMs > 0 ? oursMs / refMs : 0.0);
+  // Later rounds reuse the connections of the first; each curl run starts
+  // cold, as the program's hourly resync does. The first round is that case.
+  std::printf("ratio, first (cold) round / curl:         %8.2f\n",
+              refMs > 0 ? first / refMs : 0.0);
   return 0;
 }
