@@ -308,6 +308,18 @@ TEST_F(OwnTreeTest, ErrorDocumentWithoutListIsAFailureNotAnEmptyCatalogue) {
   EXPECT_FALSE(graph_.fetch());
 }
 
+TEST_F(OwnTreeTest, DuplicateNamesEachGetTheirOwnSlot) {
+  write("official/windows/applicationList.json",
+        QJsonObject{{"applicationList", QJsonArray{"DisplayTuner", "ColorSense", "DisplayTuner"}}});
+  start();
+  ASSERT_TRUE(graph_.fetch());
+  EXPECT_EQ(graph_.names(), (QStringList{"DisplayTuner", "ColorSense", "DisplayTuner"}));
+  for (const auto& r : graph_.manager->getApplicationBasicPropertiesList()) {
+    EXPECT_FALSE(r.displayName.isEmpty()) << r.name.toStdString();
+  }
+  EXPECT_EQ(graph_.module->getNewIconData().keys().size(), 2);
+}
+
 TEST_F(OwnTreeTest, UnsafeNamesNeverReachTheServer) {
   write("official/windows/applicationList.json",
         QJsonObject{{"applicationList", QJsonArray{"../../etc", "DisplayTuner", "a/b"}}});
