@@ -9,6 +9,12 @@ target_link_libraries(tavimo_monitor_tests PRIVATE
   TavimoCore Qt6::Test Qt6::Concurrent platform_testsupport GTest::gtest)
 tavimo_add_gtest(tavimo_monitor_tests COMPONENT app)
 
+# The screen-size query over several screens (its own offscreen screens).
+add_executable(tavimo_monitor_screen_tests ${CMAKE_CURRENT_LIST_DIR}/tst_screensize.cpp)
+target_link_libraries(tavimo_monitor_screen_tests PRIVATE
+  TavimoCore platform_testsupport GTest::gtest)
+tavimo_add_gtest(tavimo_monitor_screen_tests COMPONENT app)
+
 # End to end: the real monitor-control library, its client and Pirrel on desks.
 if(TARGET Monicore)
   add_executable(tavimo_monitor_e2e_tests
