@@ -57,25 +57,57 @@ void CApplicationManagerPrivate::showList(std::vector<std::shared_ptr<CApplicati
   emit q->applicationListUpdated();
 }
 
+int CApplicationManagerPrivate::rowOf(int index, const QString& name) const {
+  if (name.isEmpty()) return index;
+  const int count = static_cast<int>(infos.size());
+  if (index >= 0 && index < count && infos[static_cast<size_t>(index)]->getName() == name) {
+    return index;
+  }
+  for (int row = 0; row < count; ++row) {
+    if (infos[static_cast<size_t>(row)]->getName() == name) return row;
+  }
+  return -1;
+}
+
 void CApplicationManagerPrivate::handleApplicationDownloadProgress(int index, double fraction) {
-  if (!isValidIndex(index, "CApplicationManagerPrivate::handleApplicationDownloadProgress")) {
+  // A download started before a reload shows on the row its application
+  // holds now, never on whatever took its old row.
+  const auto requested = downloadNames.constFind(index);
+  const bool known = requested != downloadNames.constEnd();
+  const int row = known ? rowOf(index, requested.value()) : index;
+  if (known && row < 0) return;  // no longer in the catalogue: its end says so
+  if (!isValidIndex(row, "CApplicationManagerPrivate::handleApplicationDownloadProgress")) {
     return;
   }
   if (fraction < 0.01) return;
-  infos[static_cast<size_t>(index)]->setDownloadProgress(fraction);
+  infos[static_cast<size_t>(row)]->setDownloadProgress(fraction);
 }
 
 void CApplicationManagerPrivate::handleApplicationDownloadFinished(
     int index, bool success, std::shared_ptr<CQFileConnector> file) {
   const QString requested = downloadNames.take(index);
-  if (!isValidIndex(index, "CApplicationManagerPrivate::handleApplicationDownloadFinished")) {
+  // The installer is run for the application it was downloaded for, at the
+  // row that application holds now: a reload may have moved it or put
+  // another application at its old row.
+  const int row = rowOf(index, requested);
+  const bool gone = !requested.isEmpty() && row < 0;
+  if (gone) {
+    qInfo() << "[ CApplicationManagerPrivate::handleApplicationDownloadFinished ]"
+            << "No longer in the catalogue:" << requested;
+  }
+  if (gone ||
+      !isValidIndex(row, "CApplicationManagerPrivate::handleApplicationDownloadFinished")) {
     if (!success && !requested.isEmpty()) {
       pendingDownloadNames.insert(requested);
       emit q->applicationDownloadFailed();
     }
+    if (success && file && !file->remove()) {
+      qWarning() << "[ CApplicationManagerPrivate::handleApplicationDownloadFinished ]"
+                 << "Cannot remove file:" << file->fileName();
+    }
     return;
   }
-  const auto& info = infos[static_cast<size_t>(index)];
+  const auto& info = infos[static_cast<size_t>(row)];
   if (!success) {
     pendingDownloadNames.insert(requested.isEmpty() ? info->getName() : requested);
     emit q->applicationDownloadFailed();
@@ -91,9 +123,8 @@ void CApplicationManagerPrivate::handleApplicationDownloadFinished(
   const QString installer = file ? file->fileName() : QString();
   const QStringList arguments = argumentsFactory->getInstallArguments(status, installer);
   const QString program = argumentsFactory->getInstallProgram(status, installer);
-  auto task = std::make_shared<CApplicationInstallTask>(index, file, runner, program, arguments);
-  connect(task.get(), &CApplicationInstallTask::installFinished, this,
-          &CApplicationManagerPrivate::handleApplicationInstallFinished);
+  auto task = std::make_shared<CApplicationInstallTask>(row, file, runner, program, arguments);
+  connectInstallFinished(task.get(), info->getName());
   installQueue->startTask(task);
   postEvent(status != CApplicationInfoEnum::NotInstalled ? CGoogleAnalyticsEnum::ApplicationUpdate
                                                          : CGoogleAnalyticsEnum::ApplicationInstall,
@@ -204,8 +235,11 @@ void CApplicationManager::downloadApplicationByIndex(
   if (!d->isValidIndex(index, "CApplicationManager::downloadApplicationByIndex")) return;
   const auto& info = d->infos[static_cast<size_t>(index)];
   const int itemStatus = info->getItemStatus();
+  // Also while a download started before a reload, at another row, still runs.
+  const bool downloading = !info->getName().isEmpty() &&
+                           d->downloadNames.key(info->getName(), -1) >= 0;
   if (itemStatus == CApplicationInfoEnum::Wait || itemStatus == CApplicationInfoEnum::Progress ||
-      (d->downloadManager && d->downloadManager->hasTask(index))) {
+      downloading || (d->downloadManager && d->downloadManager->hasTask(index))) {
     qInfo() << "[ CApplicationManager::downloadApplicationByIndex ]"
             << "Already waiting or downloading:" << info->getName();
     return;
@@ -251,8 +285,7 @@ void CApplicationManager::uninstallApplicationByIndex(int index) {
   d->uninstallerFactory->setProperty(QStringLiteral("productCode"),
                                      info->getUninstallProductCode());
   auto task = std::make_shared<CApplicationUninstallTask>(index, d->uninstallerFactory->create());
-  connect(task.get(), &CApplicationUninstallTask::installFinished, d.get(),
-          &CApplicationManagerPrivate::handleApplicationInstallFinished);
+  d->connectInstallFinished(task.get(), info->getName());
   d->installQueue->startTask(task);
   d->postEvent(CGoogleAnalyticsEnum::ApplicationDelete, info->getDisplayName(),
                info->getCurrentVersion());

@@ -55,7 +55,8 @@ class CApplicationManager : public QObject {
   virtual void refreshAllApplications();
   virtual int getApplicationCount();
   virtual QVariant getApplicationListModelRoleValueByIndex(int index, int role);
-  // Ignored while the row already waits or downloads.
+  // Ignored while the application already waits or downloads (also at the
+  // row it held before a reload).
   virtual void downloadApplicationByIndex(int index,
                                           std::shared_ptr<CQTemporaryDirConnector> temporaryDir,
                                           std::shared_ptr<CQFileConnector> file);

@@ -36,6 +36,20 @@ class CApplicationManagerPrivate : public QObject {
   void postEvent(int type, const QString& name, const QString& version);
   QSet<QString> connectedModelNames() const;
   void showList(std::vector<std::shared_ptr<CApplicationInfo>> infos);
+  // The row of the application `name` that a download or an install task
+  // started at `index` was asked for: `index` while that row still holds
+  // it (or when no name is known), else the row it moved to after a
+  // reload; -1 when it is no longer in the catalogue.
+  int rowOf(int index, const QString& name) const;
+  // Connects a task's end to handleApplicationInstallFinished, at the row
+  // the application `name` holds when the task ends.
+  template <typename Task>
+  void connectInstallFinished(Task* task, const QString& name) {
+    connect(task, &Task::installFinished, this, [this, name](int index, int result) {
+      const int row = rowOf(index, name);
+      if (row >= 0) handleApplicationInstallFinished(row, result);
+    });
+  }
 
   std::vector<std::shared_ptr<CApplicationInfo>> infos;
   CApplicationManager* q;
@@ -52,7 +66,8 @@ class CApplicationManagerPrivate : public QObject {
   std::shared_ptr<CGoogleAnalyticsManager> analytics;
   std::shared_ptr<CHyperExecutableRunner> runner;
 
-  // Which application each running download was asked for, by row.
+  // Which application each running download was asked for, by the row it
+  // was started at: rows may change under it when the catalogue is reloaded.
   QHash<int, QString> downloadNames;
   std::mutex catalogueMutex;
   // Records share one detector: refreshes run one at a time. Recursive,

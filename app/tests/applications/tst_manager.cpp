@@ -6,6 +6,9 @@
 #include <QSignalSpy>
 #include <QtConcurrent/QtConcurrent>
 
+#include <condition_variable>
+#include <mutex>
+
 #include "ApplicationsTestSupport.h"
 #include "LogCapture.h"
 #include "analytics/CGoogleAnalyticsEnum.h"
@@ -317,6 +320,119 @@ TEST_F(ManagerTest, RemovalRunsTheUninstallerWithTheDetectedCode) {
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].program, CWindowsUninstaller::uninstallerProgram());
   EXPECT_EQ(calls[0].arguments, QStringList{p.installShieldProductCode});
+}
+
+// A runner whose programs run until the test lets them end.
+class GatedRunner : public FakeRunner {
+ public:
+  int run(const QString& program, const QStringList& arguments) override {
+    const int code = FakeRunner::run(program, arguments);
+    std::unique_lock<std::mutex> lock(gateMutex_);
+    released_.wait(lock, [&] { return open_; });
+    return code;
+  }
+  void open() {
+    {
+      std::lock_guard<std::mutex> lock(gateMutex_);
+      open_ = true;
+    }
+    released_.notify_all();
+  }
+
+ private:
+  std::mutex gateMutex_;
+  std::condition_variable released_;
+  bool open_ = false;
+};
+
+// Downloads and installers that were started before the catalogue was
+// reloaded end for the application they were started for.
+class ReloadTest : public ManagerTest {
+ protected:
+  ReloadTest() {
+    runner = gated;
+    // Downloads are stored but never run: the test ends them.
+    downloadManager =
+        std::make_shared<CDownloadManager>(std::make_shared<CQTimerConnector>(), nullptr);
+    manager = std::make_shared<CApplicationManager>(
+        process,
+        std::make_shared<CApplicationInfoFactory>(
+            detector, std::make_shared<CQFileConnector>(), std::make_shared<CJsonObject>(),
+            std::make_shared<CApplicationSupportMonitorHandler>()),
+        downloadManager, installQueue, std::make_shared<CApplicationInstallArgumentsFactory>(),
+        std::make_shared<CWindowsUninstallerFactory>(runner), runner);
+    manager->setGoogleAnalyticsManager(analytics);
+    manager->setMonitorModule(monitors);
+  }
+  ~ReloadTest() override { gated->open(); }
+
+  std::shared_ptr<GatedRunner> gated = std::make_shared<GatedRunner>();
+};
+
+TEST_F(ReloadTest, DownloadEndsAtTheRowItsApplicationHoldsNow) {
+  detector->innoEntries.insert("A", {"1.0", "/opt/a/"});
+  load({makeProperties("A"), makeProperties("B")});
+  download(1);
+  ASSERT_EQ(itemStatus(1), E::Wait);
+  load({makeProperties("B"), makeProperties("A")});  // the server's list changed meanwhile
+
+  emit downloadManager->taskProgress(1, 0.5);
+  EXPECT_EQ(itemStatus(0), E::Progress);
+  EXPECT_EQ(itemStatus(1), E::Open);
+
+  auto file = downloadedFile();
+  emit downloadManager->taskFinished(1, true, file);
+  EXPECT_EQ(itemStatus(0), E::Wait);
+  EXPECT_EQ(itemStatus(1), E::Open);
+  ASSERT_TRUE(waitFor([&] { return runner->callCount() == 1; }));
+  // B is not installed: its installer gets no arguments, whatever A's status.
+  EXPECT_EQ(runner->takeCalls()[0].arguments, QStringList());
+  ASSERT_EQ(analytics->events.size(), 1u);
+  EXPECT_EQ(analytics->events[0].type, CGoogleAnalyticsEnum::ApplicationInstall);
+  EXPECT_EQ(analytics->events[0].arguments.at(0).toString(), "B display");
+
+  // The list changes again while the installer runs: its end refreshes B.
+  load({makeProperties("C"), makeProperties("A"), makeProperties("B")});
+  detector->innoEntries.insert("B", {"2.0.0", "/opt/b/"});
+  gated->open();
+  ASSERT_TRUE(waitFor([&] { return itemStatus(2) == E::Open; }));
+  EXPECT_EQ(itemStatus(0), E::Install);
+}
+
+TEST_F(ReloadTest, DownloadOfAnApplicationThatLeftTheCatalogueRunsNothing) {
+  load({makeProperties("A"), makeProperties("B")});
+  download(1);
+  load({makeProperties("A"), makeProperties("C")});
+  auto file = downloadedFile();
+  LogCapture log;
+  emit downloadManager->taskFinished(1, true, file);
+  EXPECT_TRUE(log.has("No longer in the catalogue:"));
+  EXPECT_EQ(itemStatus(1), E::Install);
+  EXPECT_FALSE(QFile::exists(file->fileName()));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(runner->callCount(), 0u);
+  EXPECT_TRUE(analytics->events.empty());
+}
+
+TEST_F(ReloadTest, SecondRequestWhileTheFirstStillRunsAtItsOldRowIsIgnored) {
+  load({makeProperties("A"), makeProperties("B")});
+  download(1);
+  load({makeProperties("B"), makeProperties("A")});
+  LogCapture log;
+  download(0);
+  EXPECT_TRUE(log.has("Already waiting or downloading:"));
+  EXPECT_FALSE(downloadManager->hasTask(0));
+}
+
+TEST_F(ReloadTest, RemovalEndsAtTheRowItsApplicationHoldsNow) {
+  detector->innoEntries.insert("B", {"1.0", "/opt/b/"});
+  load({makeProperties("A"), makeProperties("B")});
+  manager->uninstallApplicationByIndex(1);
+  ASSERT_TRUE(waitFor([&] { return runner->callCount() == 1; }));
+  load({makeProperties("B"), makeProperties("A")});
+  detector->innoEntries.clear();
+  gated->open();
+  ASSERT_TRUE(waitFor([&] { return itemStatus(0) == E::Install; }));
 }
 
 TEST_F(ManagerTest, SupportOfConnectedMonitors) {
