@@ -23,7 +23,10 @@ std::string relatedProducts(std::string_view upgradeCode, int timeoutMs) {
   const auto found = desk->find("installer");
   const Json& installer = (found != desk->end() && found->is_object()) ? *found : empty;
 
-  const int64_t durationMs = installer.value("durationMs", int64_t{0});
+  // Fields of the wrong kind count as absent: a desk never throws through a caller.
+  const auto duration = installer.find("durationMs");
+  const int64_t durationMs =
+      (duration != installer.end() && duration->is_number()) ? duration->get<int64_t>() : 0;
   if (durationMs > 0) {
     const double scaled = std::ceil(static_cast<double>(durationMs) * timeScale());
     const int64_t limit = timeoutMs < 0 ? static_cast<int64_t>(scaled) : timeoutMs;
@@ -34,7 +37,8 @@ std::string relatedProducts(std::string_view upgradeCode, int timeoutMs) {
       return {};
     }
   }
-  if (installer.value("fail", false)) {
+  const auto fail = installer.find("fail");
+  if (fail != installer.end() && fail->is_boolean() && fail->get<bool>()) {
     journal("installer", "relatedProducts", target, "failed");
     return {};
   }

@@ -56,4 +56,20 @@ TEST(InstallerQueryTest, QueryPastTheTimeLimitIsEndedWithNoOutput) {
   EXPECT_EQ(platform::readJournal().back()["outcome"], "timeout");
 }
 
+// A desk whose fields have the wrong kind answers as a machine with nothing
+// related, never by throwing through the caller.
+TEST(InstallerQueryTest, FieldsOfTheWrongKindAreIgnored) {
+  for (const Json& part : {Json{{"durationMs", "long"}, {"relatedProducts", {{kUpgrade, {"{X}"}}}}},
+                           Json{{"fail", "yes"}, {"relatedProducts", {{kUpgrade, {"{X}"}}}}},
+                           Json{{"relatedProducts", {{kUpgrade, "{X}"}}}},
+                           Json{{"relatedProducts", {{kUpgrade, {7, "{X}"}}}}},
+                           Json{{"relatedProducts", Json::array({kUpgrade})}}, Json("installer")}) {
+    platform::testing::ScopedDesk desk(deskWith(part));
+    std::string output = "<threw>";
+    EXPECT_NO_THROW(output = installer::relatedProducts(kUpgrade, 10000)) << part.dump();
+    const bool neutral = output.empty() || output == "{X}\r\n";
+    EXPECT_TRUE(neutral) << part.dump() << " gave " << output;
+  }
+}
+
 }  // namespace
