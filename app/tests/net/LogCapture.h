@@ -11,18 +11,23 @@
 class LogCapture {
  public:
   LogCapture() {
-    current() = this;
+    {
+      QMutexLocker lock(&mutex());
+      current() = this;
+    }
     previous_ = qInstallMessageHandler(&LogCapture::handle);
   }
   ~LogCapture() {
     qInstallMessageHandler(previous_);
+    // A pool thread may still be inside handle(): it holds the same lock.
+    QMutexLocker lock(&mutex());
     current() = nullptr;
   }
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
   QStringList lines() const {
-    QMutexLocker lock(&mutex_);
+    QMutexLocker lock(&mutex());
     return lines_;
   }
   // Lines that contain every one of the parts.
@@ -37,26 +42,28 @@ class LogCapture {
   }
   bool has(const QString& part) const { return count({part}) > 0; }
   void clear() {
-    QMutexLocker lock(&mutex_);
+    QMutexLocker lock(&mutex());
     lines_.clear();
   }
 
  private:
+  // The capturing instance and the one lock for it and its lines.
   static LogCapture*& current() {
     static LogCapture* instance = nullptr;
     return instance;
   }
+  static QMutex& mutex() {
+    static QMutex lock;
+    return lock;
+  }
   static void handle(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    LogCapture* self = current();
-    if (!self) return;
     static const char* const kLevels[] = {"D:", "W:", "C:", "F:", "I:"};
     const int index = static_cast<int>(type);
     const QString level = index >= 0 && index < 5 ? QString::fromLatin1(kLevels[index]) : QString();
-    QMutexLocker lock(&self->mutex_);
-    self->lines_ << level + QLatin1Char(' ') + message;
+    QMutexLocker lock(&mutex());
+    if (LogCapture* self = current()) self->lines_ << level + QLatin1Char(' ') + message;
   }
 
-  mutable QMutex mutex_;
   QStringList lines_;
   QtMessageHandler previous_ = nullptr;
 };
