@@ -101,6 +101,10 @@ std::optional<int> spawn(const std::vector<std::string>& argv, const std::string
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
   }
   if (setup.fd3 >= 0) posix_spawn_file_actions_adddup2(&actions, setup.fd3, 3);
+  // Like a Windows start without inherited handles: the child gets only its
+  // standard streams (and descriptor 3 when asked), never a pipe or socket of
+  // ours that would keep a reader waiting after we are gone.
+  posix_spawn_file_actions_addclosefrom_np(&actions, setup.fd3 >= 0 ? 4 : 3);
   if (!workingDirectory.empty()) {
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 29))
     posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -99,4 +100,22 @@ TEST(ProcessStart, DetachedProgramIsNotOurChild) {
   EXPECT_TRUE(platform::process::isRunning(*pid));
   EXPECT_FALSE(platform::process::waitForExit(*pid, 0));
   platform::process::terminate(*pid, true);
+}
+
+TEST(ProcessStart, ChildInheritsOnlyItsStandardStreams) {
+  TempDir dir;
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  // A high descriptor, not close-on-exec, that the listing could not open itself.
+  const int inherited = ::fcntl(fds[1], F_DUPFD, 100);
+  ASSERT_GE(inherited, 100);
+  const std::string out = dir.file("fds.txt");
+  auto pid = platform::process::startArgv({"/bin/sh", "-c", "ls /proc/self/fd > \"" + out + "\""});
+  ASSERT_TRUE(pid);
+  EXPECT_EQ(platform::process::waitForExit(*pid), 0);
+  ::close(fds[0]);
+  ::close(fds[1]);
+  ::close(inherited);
+  const std::string listing = platform::testing::readFile(out);
+  EXPECT_EQ(listing.find(std::to_string(inherited) + "\n"), std::string::npos) << listing;
 }
