@@ -153,6 +153,19 @@ TEST_F(DownloadTest, UnwritableFileFailsTheDownload) {
   EXPECT_TRUE(log.has("Cannot write download file:"));
 }
 
+// A full disk takes part of the body or none: the download fails, and the
+// installer is never run from a partial file.
+TEST_F(DownloadTest, FullDiskFailsTheDownload) {
+  auto file = std::make_shared<CQFileConnector>();
+  file->setFileName(QStringLiteral("/dev/full"));
+  if (!file->openWriteOnly()) GTEST_SKIP() << "no /dev/full";
+  CDownloadTask task(url(), file, 0);
+  LogCapture log;
+  EXPECT_FALSE(runTask(task));
+  EXPECT_TRUE(log.has("Cannot write download file:"));
+  EXPECT_FALSE(file->isOpen());
+}
+
 struct StopCase {
   const char* name;
   const char* fault;
