@@ -114,6 +114,13 @@ QString CApplicationInfo::getExecutableFilePath() {
                << "Refused executable file name:" << d->properties.exeFileName;
     return QString();
   }
+  // Without a folder the name alone would be looked up on the search path
+  // and could start some other program of that name.
+  if (d->installLocation.isEmpty()) {
+    qWarning() << "[ CApplicationInfo::getExecutableFilePath ]"
+               << "Install location is empty:" << d->properties.exeFileName;
+    return QString();
+  }
   return d->installLocation + d->properties.exeFileName;
 }
 

@@ -41,7 +41,8 @@ class CApplicationInfo : public QObject {
 
   virtual QString getDownloadUrl();
   // Install location followed directly by "exeFileName". "" (logged) when
-  // "exeFileName" is not a relative name free of "..".
+  // "exeFileName" is not a relative name free of "..", or when the install
+  // location is empty.
   virtual QString getExecutableFilePath();
   virtual int getStatus();
   virtual void refreshInstallStatus();

@@ -303,6 +303,21 @@ TEST_F(ManagerTest, RefusedExecutableNameIsNeverStarted) {
   EXPECT_TRUE(process->started.isEmpty());
 }
 
+// An entry without an install folder: the bare name is never looked up on
+// the search path; the start fails and the row is detected again.
+TEST_F(ManagerTest, ApplicationWithoutInstallFolderIsNeverStarted) {
+  auto p = makeProperties("A");
+  p.exeFileName = "sh";
+  detector->innoEntries.insert("A", {"1.5", ""});
+  load({p});
+  LogCapture log;
+  manager->openApplicationByIndex(0);
+  EXPECT_TRUE(process->started.isEmpty());
+  EXPECT_TRUE(log.has("Install location is empty:"));
+  EXPECT_TRUE(analytics->events.empty());
+  EXPECT_EQ(detector->calls.count("inno:A"), 2);
+}
+
 TEST_F(ManagerTest, RemovalRunsTheUninstallerWithTheDetectedCode) {
   auto p = makeProperties("Colour");
   p.installShieldProductCode = "{3F2504E0-4F89-11D3-9A0C-0305E82C3301}";
