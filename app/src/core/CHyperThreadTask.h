@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include <atomic>
+
 #include "core/CQRunnableInterface.h"
 
 class CHyperThreadTask : public QObject, public CQRunnableInterface {
@@ -21,9 +23,14 @@ class CHyperThreadTask : public QObject, public CQRunnableInterface {
 
   void run() override;
 
+  // True once run() has emitted taskFinished and returned from the emission;
+  // after that the pool thread no longer touches the task. Any thread.
+  bool hasLeftRun() const { return leftRun_.load(); }
+
  signals:
   void taskFinished(unsigned int kTaskIndex);
 
  private:
   const unsigned int index_;
+  std::atomic<bool> leftRun_{false};
 };

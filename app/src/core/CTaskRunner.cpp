@@ -41,6 +41,7 @@ unsigned int CHyperThreadTask::taskIndex() const { return index_; }
 void CHyperThreadTask::run() {
   runTask();
   emit taskFinished(index_);
+  leftRun_.store(true);  // the last touch of this object on the pool thread
 }
 
 CThreadPoolManagerPrivate::CThreadPoolManagerPrivate(std::shared_ptr<CQThreadPoolConnector> pool)
@@ -62,7 +63,22 @@ void CThreadPoolManagerPrivate::handleTaskFinished(unsigned int kTaskIndex) {
     released = std::move(found->second);
     tasks.erase(found);
   }
-  // `released` goes here, outside the lock: a task's destructor may start
+  auto* asTask = dynamic_cast<CHyperThreadTask*>(released.get());
+  release(std::move(released), asTask);
+}
+
+void CThreadPoolManagerPrivate::release(std::shared_ptr<CQRunnableInterface> task,
+                                        CHyperThreadTask* asTask) {
+  // The queued taskFinished can arrive while the pool thread is still inside
+  // the emission; destroying the sender then would pull it from under that
+  // thread. Wait for it to leave (a few microseconds at most).
+  if (asTask != nullptr && !asTask->hasLeftRun()) {
+    QMetaObject::invokeMethod(
+        this, [this, task = std::move(task), asTask]() mutable { release(std::move(task), asTask); },
+        Qt::QueuedConnection);
+    return;
+  }
+  // `task` goes here, outside the lock: a task's destructor may start
   // another task.
 }
 

@@ -25,6 +25,10 @@ class CThreadPoolManagerPrivate : public QObject {
 
  public slots:
   void handleTaskFinished(unsigned int kTaskIndex);
+
+ private:
+  // Drops the last reference once the pool thread has left the task.
+  void release(std::shared_ptr<CQRunnableInterface> task, CHyperThreadTask* asTask);
 };
 
 class CThreadPoolManager {
