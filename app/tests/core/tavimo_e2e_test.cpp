@@ -62,6 +62,8 @@ class TavimoRun {
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : 2000;
   }
 
+  void signal(int number) { ::kill(static_cast<pid_t>(process_.processId()), number); }
+
   void crash() {
     ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
     process_.waitForFinished(5000);
@@ -159,4 +161,17 @@ TEST_F(TavimoProgram, NormalQuitEndsWithZeroAndTheLogHandlerGoesFirst) {
   const QString text = QString::fromUtf8(log.readAll());
   EXPECT_TRUE(text.contains("I: [ CAppRunningHandlerPrivate::startLocalServer ] Start local server\r\n"));
   EXPECT_TRUE(text.contains("I: [ main ] First frame shown\r\n"));
+}
+
+TEST_F(TavimoProgram, SecondStartAgainstAFrozenFirstStillEndsAndIsServedLater) {
+  TavimoRun first(newHome("frozen"));
+  ASSERT_TRUE(first.waitForOutput("First frame shown")) << first.output().toStdString();
+  first.signal(SIGSTOP);
+  QElapsedTimer clock;
+  clock.start();
+  TavimoRun second(newHome("later"));
+  EXPECT_EQ(second.waitForExit(40000), 255) << second.output().toStdString();
+  EXPECT_LT(clock.elapsed(), 31000 + 15000);
+  first.signal(SIGCONT);
+  EXPECT_TRUE(first.waitForOutput("Raise main window", 5000)) << first.output().toStdString();
 }
