@@ -51,6 +51,12 @@ QSet<QString> CApplicationManagerPrivate::connectedModelNames() const {
 void CApplicationManagerPrivate::showList(std::vector<std::shared_ptr<CApplicationInfo>> list) {
   infos = std::move(list);
   for (const auto& info : infos) {
+    // New records know nothing of what still runs for their application:
+    // they wait like the records they replace.
+    const QString name = info->getName();
+    if (!name.isEmpty() && (queuedNames.contains(name) || downloadNames.key(name, -1) >= 0)) {
+      info->setWaiting();
+    }
     connect(info.get(), &CApplicationInfo::statusUpdated, this,
             [this](int kIndex) { emit q->applicationInfoChanged(kIndex); });
   }

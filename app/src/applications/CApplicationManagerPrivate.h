@@ -42,10 +42,13 @@ class CApplicationManagerPrivate : public QObject {
   // reload; -1 when it is no longer in the catalogue.
   int rowOf(int index, const QString& name) const;
   // Connects a task's end to handleApplicationInstallFinished, at the row
-  // the application `name` holds when the task ends.
+  // the application `name` holds when the task ends; until then the
+  // application counts as queued.
   template <typename Task>
   void connectInstallFinished(Task* task, const QString& name) {
+    ++queuedNames[name];
     connect(task, &Task::installFinished, this, [this, name](int index, int result) {
+      if (--queuedNames[name] <= 0) queuedNames.remove(name);
       const int row = rowOf(index, name);
       if (row >= 0) handleApplicationInstallFinished(row, result);
     });
@@ -69,6 +72,9 @@ class CApplicationManagerPrivate : public QObject {
   // Which application each running download was asked for, by the row it
   // was started at: rows may change under it when the catalogue is reloaded.
   QHash<int, QString> downloadNames;
+  // Applications whose installer or uninstaller waits or runs on the
+  // install queue, with the number of such tasks.
+  QHash<QString, int> queuedNames;
   std::mutex catalogueMutex;
   // Records share one detector: refreshes run one at a time. Recursive,
   // because a refresh emits signals whose slots may ask for another.

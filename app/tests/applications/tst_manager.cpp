@@ -390,6 +390,7 @@ TEST_F(ReloadTest, DownloadEndsAtTheRowItsApplicationHoldsNow) {
   download(1);
   ASSERT_EQ(itemStatus(1), E::Wait);
   load({makeProperties("B"), makeProperties("A")});  // the server's list changed meanwhile
+  EXPECT_EQ(itemStatus(0), E::Wait);
 
   emit downloadManager->taskProgress(1, 0.5);
   EXPECT_EQ(itemStatus(0), E::Progress);
@@ -408,6 +409,7 @@ TEST_F(ReloadTest, DownloadEndsAtTheRowItsApplicationHoldsNow) {
 
   // The list changes again while the installer runs: its end refreshes B.
   load({makeProperties("C"), makeProperties("A"), makeProperties("B")});
+  EXPECT_EQ(itemStatus(2), E::Wait);
   detector->innoEntries.insert("B", {"2.0.0", "/opt/b/"});
   gated->open();
   ASSERT_TRUE(waitFor([&] { return itemStatus(2) == E::Open; }));
@@ -445,6 +447,7 @@ TEST_F(ReloadTest, RemovalEndsAtTheRowItsApplicationHoldsNow) {
   manager->uninstallApplicationByIndex(1);
   ASSERT_TRUE(waitFor([&] { return runner->callCount() == 1; }));
   load({makeProperties("B"), makeProperties("A")});
+  EXPECT_EQ(itemStatus(0), E::Wait);
   detector->innoEntries.clear();
   gated->open();
   ASSERT_TRUE(waitFor([&] { return itemStatus(0) == E::Install; }));
