@@ -320,6 +320,24 @@ TEST_F(OwnTreeTest, DuplicateNamesEachGetTheirOwnSlot) {
   EXPECT_EQ(graph_.module->getNewIconData().keys().size(), 2);
 }
 
+TEST_F(OwnTreeTest, NameWithBlankAndHashIsOneEncodedSegment) {
+  const QString name = "Tuner #2";
+  write("official/windows/applicationList.json",
+        QJsonObject{{"applicationList", QJsonArray{name}}});
+  write("official/windows/" + name + "/applicationInfo.json",
+        QJsonObject{{"displayName", "Tuner two"},
+                    {"iconUrl", "{{ROOT}}/official/windows/DisplayTuner/icon.ico"},
+                    {"type", 2},
+                    {"isSupportAllMonitors", false}});
+  write("official/windows/" + name + "/supportMonitor.json",
+        QJsonObject{{"supportMonitor", QJsonArray{"KW27Q"}}});
+  start();
+  ASSERT_TRUE(graph_.fetch());
+  EXPECT_EQ(graph_.names(), QStringList{name});
+  EXPECT_EQ(graph_.record(name).latestSupportMonitors, QSet<QString>{"kw27q"});
+  EXPECT_TRUE(server_.requestedPaths().contains("/official/windows/Tuner #2/supportMonitor.json"));
+}
+
 TEST_F(OwnTreeTest, UnsafeNamesNeverReachTheServer) {
   write("official/windows/applicationList.json",
         QJsonObject{{"applicationList", QJsonArray{"../../etc", "DisplayTuner", "a/b"}}});
