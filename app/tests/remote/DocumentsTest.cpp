@@ -199,7 +199,9 @@ TEST_P(ApplicationListTableTest, Reads) {
   LogCapture log;
   CApplicationListDataHandler handler;
   EXPECT_EQ(handler.getApplicationNameListFromJson(parsed(c.document)), c.names);
-  if (*c.warning) EXPECT_EQ(log.count({"W:", c.warning}), 1) << log.lines().join('\n').toStdString();
+  if (*c.warning) {
+    EXPECT_EQ(log.count({"W:", c.warning}), 1) << log.lines().join('\n').toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

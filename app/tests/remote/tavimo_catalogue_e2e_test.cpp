@@ -117,7 +117,8 @@ TEST_F(TavimoCatalogue, FetchesIntoTheCacheThenFallsBackOnIt) {
   }
   stopServicesOfThisTest();
   const QStringList requested = server.requestedPaths();
-  for (const QString& name : {"DisplayTuner", "ColorSense", "GameBoost", "PanelPilot"}) {
+  for (const QString& name :
+       QStringList{"DisplayTuner", "ColorSense", "GameBoost", "PanelPilot"}) {
     EXPECT_TRUE(requested.contains("/official/windows/" + name + "/applicationInfo.json"))
         << name.toStdString();
     EXPECT_TRUE(QFile::exists(data + "/" + name + "/app.ico")) << name.toStdString();
