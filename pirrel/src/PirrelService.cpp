@@ -99,26 +99,11 @@ grpc::Status PirrelService::ProcessVCP(grpc::ServerContext* context, const pb::P
   if (!record) return badInput("ProcessVCP", error);
 
   VcpJob job;
-  job.operation = record->operation;
-  job.value = record->value;
-  job.maximum = record->maximum;
-  job.retryDelayMs = record->retryDelayMs;
-  job.retryCount = record->retryCount;
-  job.vcpCode = record->vcpCode;
-  job.verifyCode = record->verifyCode;
-  job.verify = record->verify != 0;
+  rpc::fromJobRecord(*record, job);
   const int result = store_.ProcessVCP(request->client_id(), id->modelName, id->serialNumber, job,
                                        [context] { return context->IsCancelled(); });
 
-  rpc::JobRecord back;
-  back.operation = job.operation;
-  back.value = job.value;
-  back.maximum = job.maximum;
-  back.retryDelayMs = job.retryDelayMs;
-  back.retryCount = job.retryCount;
-  back.vcpCode = job.vcpCode;
-  back.verifyCode = job.verifyCode;
-  back.verify = job.verify ? 1 : 0;
+  const rpc::JobRecord back = rpc::toJobRecord(job);
   reply->set_result(result);
   reply->set_job(rpc::encodeJob(back));
   return grpc::Status::OK;

@@ -269,15 +269,7 @@ int Pirrelink::ProcessVCP(DisplayEDIDInfo& display, JobData& job) {
     pb::ProcessVCPRequest request;
     request.set_client_id(impl_->clientId());
     identify(display, request.mutable_model_name(), request.mutable_serial_number());
-    rpc::JobRecord record;
-    record.operation = job.operation;
-    record.value = job.value;
-    record.maximum = job.maximum;
-    record.retryDelayMs = job.retryDelayMs;
-    record.retryCount = job.retryCount;
-    record.vcpCode = job.vcpCode;
-    record.verifyCode = job.verifyCode;
-    record.verify = job.verify ? 1 : 0;
+    const rpc::JobRecord record = rpc::toJobRecord(job);
     request.set_job(rpc::encodeJob(record));
     pb::ProcessVCPReply reply;
     const grpc::Status status = stub.ProcessVCP(&context, request, &reply);
@@ -289,14 +281,7 @@ int Pirrelink::ProcessVCP(DisplayEDIDInfo& display, JobData& job) {
       result = -1;
       return status;
     }
-    job.operation = back->operation;
-    job.value = back->value;
-    job.maximum = back->maximum;
-    job.retryDelayMs = back->retryDelayMs;
-    job.retryCount = back->retryCount;
-    job.vcpCode = back->vcpCode;
-    job.verifyCode = back->verifyCode;
-    job.verify = back->verify != 0;
+    rpc::fromJobRecord(*back, job);
     result = reply.result();
     return status;
   });

@@ -45,6 +45,34 @@ struct JobRecord {
 constexpr std::size_t kJobRecordSize = 28;
 
 std::string encodeJob(const JobRecord& job);  // the padding byte is 0
+
+// Field-by-field copies between the wire record and a caller's own job type
+// (any struct with the same member names, verify as bool).
+template <class Job>
+JobRecord toJobRecord(const Job& job) {
+  JobRecord r;
+  r.operation = job.operation;
+  r.value = job.value;
+  r.maximum = job.maximum;
+  r.retryDelayMs = job.retryDelayMs;
+  r.retryCount = job.retryCount;
+  r.vcpCode = job.vcpCode;
+  r.verifyCode = job.verifyCode;
+  r.verify = job.verify ? 1 : 0;
+  return r;
+}
+
+template <class Job>
+void fromJobRecord(const JobRecord& r, Job& job) {
+  job.operation = r.operation;
+  job.value = r.value;
+  job.maximum = r.maximum;
+  job.retryDelayMs = r.retryDelayMs;
+  job.retryCount = r.retryCount;
+  job.vcpCode = r.vcpCode;
+  job.verifyCode = r.verifyCode;
+  job.verify = r.verify != 0;
+}
 // nullopt unless exactly kJobRecordSize bytes.
 std::optional<JobRecord> decodeJob(std::string_view bytes, std::string* error = nullptr);
 
