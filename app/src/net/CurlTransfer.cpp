@@ -82,6 +82,17 @@ CURLSH* share() {
 std::mutex g_limitsMutex;
 CurlTimeLimits g_limits;
 
+// Transfers under way: a pool thread may still be inside libcurl when main
+// returns (a stopped download ends at its next progress report).
+std::atomic<int> g_running{0};
+
+struct RunningTransfer {
+  RunningTransfer() { g_running.fetch_add(1, std::memory_order_acq_rel); }
+  ~RunningTransfer() { g_running.fetch_sub(1, std::memory_order_acq_rel); }
+  RunningTransfer(const RunningTransfer&) = delete;
+  RunningTransfer& operator=(const RunningTransfer&) = delete;
+};
+
 struct TransferState {
   const CurlTransferRequest* request = nullptr;
   CurlTransferResult* result = nullptr;
@@ -123,6 +134,13 @@ CurlGlobal::CurlGlobal() {
 
 CurlGlobal::~CurlGlobal() {
   g_shareClosed.store(true, std::memory_order_release);
+  const int running = g_running.load(std::memory_order_acquire);
+  if (running > 0) {
+    // Freeing the share or libcurl's globals under a running transfer would
+    // crash it; the process is ending, so leave them to the system.
+    qWarning() << "[ CurlGlobal::~CurlGlobal ] Transfers still running at exit:" << running;
+    return;
+  }
   {
     std::lock_guard<std::mutex> lock(g_shareMutex);
     delete g_share;
@@ -148,6 +166,7 @@ QString extraCaFile() {
 
 CurlTransferResult performCurlTransfer(const CurlTransferRequest& request) {
   initOnce();
+  const RunningTransfer running;  // outlives the easy handle's clean-up
   CurlTransferResult result;
   EasyHandle easy;
   if (!easy.curl) return result;
