@@ -49,8 +49,8 @@ std::optional<std::string> textValue(const registry::Key& key, const char* name)
 
 // Removes an install folder, but never one whose removal would take more than
 // an application with it: only an existing directory given as an absolute
-// path, at least two levels below the root and not the home folder. A symlink
-// is removed as a link, never followed.
+// path, at least two levels below the root, neither the home folder nor one
+// that holds it. A symlink is removed as a link, never followed.
 std::string removeInstallFolder(const std::string& folder) {
   if (folder.empty()) return "none";
   const fs::path given(folder);
@@ -75,7 +75,14 @@ std::string removeInstallFolder(const std::string& folder) {
   if (const char* home = std::getenv("HOME")) {
     std::error_code homeError;
     const fs::path homeReal = fs::canonical(home, homeError);
-    if (!homeError && homeReal == real) return "refused";
+    if (!homeError) {
+      // The home folder itself or a folder that holds it.
+      auto r = real.begin();
+      auto h = homeReal.begin();
+      for (; r != real.end() && h != homeReal.end() && *r == *h; ++r, ++h) {
+      }
+      if (r == real.end()) return "refused";
+    }
   }
   fs::remove_all(real, ec);
   return ec ? "failed" : "removed";

@@ -122,8 +122,9 @@ TEST_F(PurgentTest, NeverRemovesAFolderNearTheRoot) {
   testing_::ScopedDesk desk(Json{{"registry",
                                   {{kList + "Home_is1", Json{{"DisplayVersion", "1"}, {"InstallLocation", std::string(home) + "/"}}},
                                    {kList + "Rel_is1", Json{{"DisplayVersion", "1"}, {"InstallLocation", "relative/dir"}}},
-                                   {kList + "Root_is1", Json{{"DisplayVersion", "1"}, {"InstallLocation", "/tmp/"}}}}}});
-  for (const std::string& code : std::vector<std::string>{"Home", "Rel", "Root"}) {
+                                   {kList + "Root_is1", Json{{"DisplayVersion", "1"}, {"InstallLocation", "/tmp/"}}},
+                                   {kList + "AboveHome_is1", Json{{"DisplayVersion", "1"}, {"InstallLocation", std::string(home) + "/.."}}}}}});
+  for (const std::string& code : std::vector<std::string>{"Home", "Rel", "Root", "AboveHome"}) {
     EXPECT_EQ(runPurgent({code}), 0) << code;
     EXPECT_EQ(lastJournal()["detail"]["folder"], "refused") << code;
     EXPECT_FALSE(keyExists(code + "_is1"));
