@@ -13,13 +13,30 @@ function(tavimo_add_gtest target)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  set(env "TAVIMO_TIME_SCALE=0.01;QT_QPA_PLATFORM=offscreen;TAVIMO_BIN_DIR=${CMAKE_BINARY_DIR}/bin" ${ARG_ENVIRONMENT})
+  set(env "TAVIMO_TIME_SCALE=0.01" "QT_QPA_PLATFORM=offscreen" "TAVIMO_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
+      ${ARG_ENVIRONMENT})
+  # gtest_discover_tests hands a list-valued ENVIRONMENT property on as
+  # separate arguments (only the first variable would survive), so the
+  # variables go in through env as the tests' launcher instead. A launcher
+  # the target already has ("/usr/bin/env A=B ...") keeps its own variables.
+  get_target_property(launcher ${target} CROSSCOMPILING_EMULATOR)
+  if(NOT launcher)
+    set(launcher "")
+  endif()
+  list(LENGTH launcher launcher_length)
+  if(launcher_length GREATER 0)
+    list(GET launcher 0 launcher_program)
+    if(launcher_program STREQUAL "/usr/bin/env")
+      list(REMOVE_AT launcher 0)
+    endif()
+  endif()
+  set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env ${env} ${launcher})
   gtest_discover_tests(${target}
     TEST_PREFIX "${ARG_COMPONENT}."
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     NO_PRETTY_VALUES
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # tavimo_grpc_proto(<target> <proto-file>)
