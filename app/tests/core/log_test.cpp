@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -115,15 +119,35 @@ TEST_F(LogHandler, TwoThreadsLoggingGiveWholeLines) {
   auto writer = [&](char tag) {
     for (int i = 0; i < kLines; ++i) qInfo("%c %d %s", tag, i, qPrintable(longText));
   };
+  // Standard output goes to a file meanwhile: its lines must be whole too.
+  const QString echoPath = QDir::temp().filePath("log_test_stdout.txt");
+  std::fflush(stdout);
+  const int savedStdout = ::dup(STDOUT_FILENO);
+  const int echo = ::open(echoPath.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(echo, 0);
+  ::dup2(echo, STDOUT_FILENO);
+  ::close(echo);
   std::thread a(writer, 'a');
   std::thread b(writer, 'b');
   a.join();
   b.join();
-  const QStringList lines = fileLines(CLogMessageHandler::logFilePath(QDateTime::currentDateTime()));
-  ASSERT_EQ(lines.size(), 2 * kLines);
+  std::fflush(stdout);
+  ::dup2(savedStdout, STDOUT_FILENO);
+  ::close(savedStdout);
+
   const QRegularExpression whole(
       "^\\[\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d\\]  I: [ab] \\d+ x{200}$");
+  const QStringList lines = fileLines(CLogMessageHandler::logFilePath(QDateTime::currentDateTime()));
+  ASSERT_EQ(lines.size(), 2 * kLines);
   for (const QString& line : lines) {
+    ASSERT_TRUE(whole.match(line).hasMatch()) << line.toStdString();
+  }
+  QFile echoed(echoPath);
+  ASSERT_TRUE(echoed.open(QIODevice::ReadOnly));
+  QStringList echoedLines = QString::fromLocal8Bit(echoed.readAll()).split(QLatin1Char('\n'));
+  if (!echoedLines.isEmpty() && echoedLines.last().isEmpty()) echoedLines.removeLast();
+  ASSERT_EQ(echoedLines.size(), 2 * kLines);
+  for (const QString& line : echoedLines) {
     ASSERT_TRUE(whole.match(line).hasMatch()) << line.toStdString();
   }
 }
