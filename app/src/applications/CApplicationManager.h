@@ -3,7 +3,9 @@
 // records from the catalogue, answers the list model, downloads an
 // installer and has it run, starts an installed application, removes one
 // through the uninstaller, keeps failed downloads for a retry (by
-// application name, so a retry after a reload installs what was asked for),
+// application name, so a retry after a reload installs what was asked for;
+// a download or installer that was running across a reload likewise ends
+// at the row its application holds then, or runs nothing when it is gone),
 // tells which applications support the connected monitors and posts the
 // analytics events. An index outside the list is logged and ignored.
 //
