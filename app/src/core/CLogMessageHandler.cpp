@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <mutex>
 
@@ -35,6 +37,15 @@ QString levelText(QtMsgType type) {
       {QtInfoMsg, QStringLiteral("I:")},
   };
   return kLevels.value(type);
+}
+
+// The temporary folder may be shared by all users (/tmp): a log folder that
+// someone else made first, or a link planted under its name, would send
+// this user's lines into a place of their choosing. Only a real folder of
+// this user is written to; one made here is for this user alone.
+bool isOwnFolder(const QString& folder) {
+  const QFileInfo info(folder);
+  return info.isDir() && !info.isSymLink() && info.ownerId() == static_cast<uint>(::getuid());
 }
 
 QString programBaseName() {
@@ -85,12 +96,12 @@ void CLogMessageHandler::handleMessage(QtMsgType type, const QMessageLogContext&
 
   const QString folder = logFolder();
   QDir dir(folder);
-  if (!dir.exists()) {
-    dir.mkdir(folder);
+  if (!dir.exists() && !QFileInfo(folder).isSymLink() && dir.mkdir(folder)) {
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
 
   QFile file(logFilePath(when));
-  const bool open = file.open(QIODevice::WriteOnly | QIODevice::Append);
+  const bool open = isOwnFolder(folder) && file.open(QIODevice::WriteOnly | QIODevice::Append);
 
   const QByteArray local = line.toLocal8Bit();
   std::fwrite(local.constData(), 1, static_cast<size_t>(local.size()), stdout);

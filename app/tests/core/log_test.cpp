@@ -106,6 +106,30 @@ TEST_F(LogHandler, FolderRemovedWhileRunningIsMadeAgain) {
   EXPECT_TRUE(lines.first().endsWith("I: two"));
 }
 
+TEST_F(LogHandler, MadeFolderIsForThisUserAlone) {
+  qInfo("one");
+  EXPECT_EQ(QFile(CLogMessageHandler::logFolder()).permissions() &
+                (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                 QFile::WriteOther | QFile::ExeOther),
+            QFile::Permissions());
+}
+
+// What another user of a shared temporary folder could plant under the
+// folder's name: a link to somewhere else, live or dangling.
+TEST_F(LogHandler, LinkInPlaceOfTheFolderIsNotFollowed) {
+  const QString elsewhere = QDir::temp().filePath("elsewhere");
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+  for (const QString& target : {elsewhere, QDir::temp().filePath("nothing-here")}) {
+    QFile::remove(CLogMessageHandler::logFolder());
+    ASSERT_TRUE(QFile::link(target, CLogMessageHandler::logFolder()));
+    qInfo("not for the link");
+    EXPECT_TRUE(QDir(elsewhere).isEmpty()) << target.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir::temp().filePath("nothing-here")));
+  }
+  QFile::remove(CLogMessageHandler::logFolder());
+  QDir(elsewhere).removeRecursively();
+}
+
 TEST_F(LogHandler, AfterUninstallNothingReachesTheFile) {
   qInfo("kept");
   CLogMessageHandler::instance().uninstall();
