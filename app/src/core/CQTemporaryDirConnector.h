@@ -1,7 +1,8 @@
 #pragma once
 // One temporary folder (QTemporaryDir, Qt's default template), created on
 // construction and, unless auto-remove is switched off, deleted with the
-// connector.
+// connector, or when the process ends normally if the connector lives on
+// until then (the modules' connectors do). Any thread, one at a time.
 
 #include <QString>
 #include <QTemporaryDir>

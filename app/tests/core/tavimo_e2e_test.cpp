@@ -161,6 +161,12 @@ TEST_F(TavimoProgram, NormalQuitEndsWithZeroAndTheLogHandlerGoesFirst) {
   const QString text = QString::fromUtf8(log.readAll());
   EXPECT_TRUE(text.contains("I: [ CAppRunningHandlerPrivate::startLocalServer ] Start local server\r\n"));
   EXPECT_TRUE(text.contains("I: [ main ] First frame shown\r\n"));
+  // The modules' temporary folders (the self update's, unused) do not stay
+  // behind in the temporary folder.
+  EXPECT_EQ(QDir::temp().entryList({"Tavimo-*"}, QDir::Dirs | QDir::Hidden | QDir::CaseSensitive)
+                .join(" ")
+                .toStdString(),
+            "");
 }
 
 TEST_F(TavimoProgram, SecondStartAgainstAFrozenFirstStillEndsAndIsServedLater) {
