@@ -15,3 +15,11 @@ qt_add_resources(Tavimo tavimo_resources
   PREFIX "/"
   BASE ${CMAKE_CURRENT_SOURCE_DIR}
   FILES ${TAVIMO_RESOURCE_FILES})
+
+# The programs Tavimo starts from its own folder: the services its libraries
+# use and the sibling uninstaller.
+foreach(sibling Pirrel Purgent)
+  if(TARGET ${sibling})
+    add_dependencies(Tavimo ${sibling})
+  endif()
+endforeach()
