@@ -78,21 +78,7 @@ class TavimoRun {
 
 // Services the libraries started on our behalf share this test's RPC folder;
 // none may outlive the test.
-void stopServicesOfThisTest() {
-  const QByteArray mine = "TAVIMO_RPC_DIR=" + qgetenv("TAVIMO_RPC_DIR");
-  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
-    bool isPid = false;
-    const int pid = entry.toInt(&isPid);
-    if (!isPid) continue;
-    QFile comm("/proc/" + entry + "/comm");
-    if (!comm.open(QIODevice::ReadOnly)) continue;
-    const QByteArray name = comm.readAll().trimmed();
-    if (name != "Pirrel" && name != "Ostrel") continue;
-    QFile environ("/proc/" + entry + "/environ");
-    if (!environ.open(QIODevice::ReadOnly)) continue;
-    if (environ.readAll().split('\0').contains(mine)) ::kill(pid, SIGKILL);
-  }
-}
+void stopServicesOfThisTest() { platform::testing::endServicesOfThisTest(); }
 
 class TavimoProgram : public ::testing::Test {
  protected:

@@ -8,6 +8,7 @@
 
 #include "platform/desk.h"
 #include "platform/process.h"
+#include "platform/testing/testenv.h"
 
 namespace {
 std::mutex gMutex;
@@ -91,46 +92,6 @@ std::chrono::microseconds scaledRetryWait() {
   return std::chrono::microseconds(static_cast<int64_t>(1000.0 * platform::timeScale() * 1000.0));
 }
 
-namespace {
-
-// Whether process `pid` runs with our TAVIMO_RPC_DIR (Linux: its environment).
-bool sharesOurRpcFolder(int pid) {
-  const char* ours = std::getenv("TAVIMO_RPC_DIR");
-  if (!ours) return false;
-  std::ifstream in("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
-  const std::string environment((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-  const std::string wanted = std::string("TAVIMO_RPC_DIR=") + ours;
-  size_t start = 0;
-  while (start < environment.size()) {
-    const size_t end = environment.find('\0', start);
-    const std::string entry = environment.substr(start, end == std::string::npos ? end : end - start);
-    if (entry == wanted) return true;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return false;
-}
-
-std::vector<int> ourServices(const std::string& image) {
-  std::vector<int> found;
-  for (int pid : platform::process::runningProcessIds()) {
-    if (platform::process::imageName(pid).value_or("") == image && sharesOurRpcFolder(pid)) {
-      found.push_back(pid);
-    }
-  }
-  return found;
-}
-
-}  // namespace
-
 int endLeftoverServices(const std::string& image, int graceMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
-  std::vector<int> left = ourServices(image);
-  while (!left.empty() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    left = ourServices(image);
-  }
-  for (int pid : left) platform::process::terminate(pid, true);
-  return static_cast<int>(left.size());
+  return platform::testing::endServicesOfThisTest(graceMs, image);
 }

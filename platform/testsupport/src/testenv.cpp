@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -47,6 +49,7 @@ TestEnvironment::TestEnvironment() {
 }
 
 TestEnvironment::~TestEnvironment() {
+  endServicesOfThisTest();
   if (g_current == this) g_current = nullptr;
   if (!std::getenv("TAVIMO_KEEP_TEST_ROOT")) removeTree(root_);
 }
@@ -72,6 +75,44 @@ ScopedDesk::~ScopedDesk() {
     ::setenv("TAVIMO_DESK", previous_.c_str(), 1);
   else
     ::unsetenv("TAVIMO_DESK");
+}
+
+std::vector<int> servicesOfThisTest(const std::string& image) {
+  std::vector<int> found;
+  const char* ours = std::getenv("TAVIMO_RPC_DIR");
+  if (!ours || !*ours) return found;
+  const std::string wanted = std::string("TAVIMO_RPC_DIR=") + ours;
+  for (int pid : process::runningProcessIds()) {
+    if (pid == process::currentProcessId()) continue;
+    const std::string name = process::imageName(pid).value_or("");
+    const bool isService = image.empty() ? (name == "Pirrel.exe" || name == "Ostrel.exe" || name == "Ostrelx64.exe")
+                                         : name == image;
+    if (!isService) continue;
+    // The environment the service was started with (what it inherited from us).
+    const std::string environment = readFile("/proc/" + std::to_string(pid) + "/environ");
+    size_t start = 0;
+    while (start < environment.size()) {
+      size_t end = environment.find('\0', start);
+      if (end == std::string::npos) end = environment.size();
+      if (environment.compare(start, end - start, wanted) == 0 && end - start == wanted.size()) {
+        found.push_back(pid);
+        break;
+      }
+      start = end + 1;
+    }
+  }
+  return found;
+}
+
+int endServicesOfThisTest(int graceMs, const std::string& image) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
+  std::vector<int> left = servicesOfThisTest(image);
+  while (!left.empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    left = servicesOfThisTest(image);
+  }
+  for (int pid : left) process::terminate(pid, true);
+  return static_cast<int>(left.size());
 }
 
 std::string binDir() {

@@ -8,6 +8,7 @@
 // their own main create one the same way).
 
 #include <string>
+#include <vector>
 
 #include "platform/desk.h"
 
@@ -58,6 +59,16 @@ class ScopedDesk {
   std::string previous_;
   bool hadPrevious_ = false;
 };
+
+// Ids of the running services (Windows image names such as "Pirrel.exe";
+// "" means Pirrel, Ostrel and Ostrelx64) that share this process's
+// TAVIMO_RPC_DIR: the ones the libraries started on behalf of this test.
+std::vector<int> servicesOfThisTest(const std::string& image = "");
+
+// Waits up to graceMs for those services to end by themselves, then ends the
+// rest at once. Returns how many had to be ended. TestEnvironment calls it
+// when the test process ends, so no test leaves a service behind.
+int endServicesOfThisTest(int graceMs = 0, const std::string& image = "");
 
 // The folder the build puts every program into (TAVIMO_BIN_DIR, set by ctest,
 // else the test's own folder).
