@@ -35,18 +35,7 @@ QStringList CApplicationListDataHandler::getApplicationNameListFromJson(
                << "Fail to convert value to list";
     return names;
   }
-  for (const QVariant& element : value.toList()) {
-    switch (element.metaType().id()) {
-      case QMetaType::QString:
-      case QMetaType::LongLong:
-      case QMetaType::Int:
-      case QMetaType::Double:
-      case QMetaType::Bool:
-        break;
-      default:
-        continue;
-    }
-    const QString name = element.toString();
+  for (const QString& name : CJsonObject::scalarTexts(value.toList())) {
     if (!isSafeApplicationName(name)) {
       qWarning() << "[ CApplicationListDataHandler::getApplicationNameListFromJson ]"
                  << "Application name dropped, not a single path segment:" << name;

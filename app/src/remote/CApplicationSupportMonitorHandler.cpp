@@ -20,18 +20,8 @@ bool CApplicationSupportMonitorHandler::parseSupportMonitorsFromJson(
                << "Fail to convert value to list";
     return false;
   }
-  for (const QVariant& element : value.toList()) {
-    switch (element.metaType().id()) {
-      case QMetaType::QString:
-      case QMetaType::LongLong:
-      case QMetaType::Int:
-      case QMetaType::Double:
-      case QMetaType::Bool:
-        kSupportMonitors.insert(element.toString().toLower());
-        break;
-      default:
-        break;
-    }
+  for (const QString& model : CJsonObject::scalarTexts(value.toList())) {
+    kSupportMonitors.insert(model.toLower());
   }
   return true;
 }

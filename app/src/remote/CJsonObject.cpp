@@ -83,3 +83,21 @@ bool CJsonObject::contains(const CJsonKeyPath& kKeyPath) {
   if (kKeyPath.empty()) return false;
   return parentOf(object_, kKeyPath).contains(kKeyPath.back());
 }
+
+QStringList CJsonObject::scalarTexts(const QVariantList& kList) {
+  QStringList texts;
+  for (const QVariant& element : kList) {
+    switch (element.metaType().id()) {
+      case QMetaType::QString:
+      case QMetaType::LongLong:
+      case QMetaType::Int:
+      case QMetaType::Double:
+      case QMetaType::Bool:
+        texts << element.toString();
+        break;
+      default:
+        break;
+    }
+  }
+  return texts;
+}

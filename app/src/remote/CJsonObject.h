@@ -38,6 +38,10 @@ class CJsonObject {
   // The member as text; empty when missing.
   virtual QString getString(const CJsonKeyPath& kKeyPath);
   virtual QStringList getKeys();
+
+  // The elements of a JSON array (as getValue hands it out) that are texts,
+  // numbers or booleans, as texts; other elements are skipped.
+  static QStringList scalarTexts(const QVariantList& kList);
   virtual void clear();
   // Whether the last key of the path exists; logs nothing.
   virtual bool contains(const CJsonKeyPath& kKeyPath);
