@@ -14,51 +14,19 @@
 
 #include <csignal>
 
+#include "../core/TavimoRun.h"
 #include "CatalogueServerProcess.h"
 #include "platform/testing/testenv.h"
 
 namespace {
 
-QString tavimoPath() { return QString::fromStdString(platform::testing::binDir()) + "/Tavimo"; }
+using tavimo_test::tavimoPath;
 
-class TavimoRun {
+// A run whose extra trusted CA is `ca` ("" for none).
+class TavimoRun : public tavimo_test::TavimoRun {
  public:
-  TavimoRun(const QString& home, const QString& ca) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("HOME", home);
-    environment.insert("XDG_DATA_HOME", home + "/.local/share");
-    environment.insert("XDG_CACHE_HOME", home + "/.cache");
-    environment.insert("XDG_CONFIG_HOME", home + "/.config");
-    environment.insert("TAVIMO_EXTRA_CA", ca);
-    process_.setProcessEnvironment(environment);
-    process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(tavimoPath(), {});
-  }
-  ~TavimoRun() {
-    if (process_.state() != QProcess::NotRunning) {
-      process_.kill();
-      process_.waitForFinished(5000);
-    }
-  }
-  bool waitForOutput(const QString& text, int timeoutMs = 30000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!output_.contains(text)) {
-      if (clock.elapsed() > timeoutMs || process_.state() == QProcess::NotRunning) {
-        output_ += QString::fromLocal8Bit(process_.readAll());
-        return output_.contains(text);
-      }
-      process_.waitForReadyRead(100);
-      output_ += QString::fromLocal8Bit(process_.readAll());
-    }
-    return true;
-  }
-  const QString& output() const { return output_; }
-
- private:
-  QProcess process_;
-  QString output_;
+  TavimoRun(const QString& home, const QString& ca)
+      : tavimo_test::TavimoRun(home, {"TAVIMO_EXTRA_CA=" + ca}) {}
 };
 
 // Services the libraries started for this test (same RPC folder) end with it.
