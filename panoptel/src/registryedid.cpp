@@ -4,6 +4,7 @@
 
 #include "platform/displays.h"
 #include "platform/registry.h"
+#include "platform/text.h"
 
 namespace reg = platform::registry;
 
@@ -21,25 +22,11 @@ std::optional<reg::Key> openWithFallback(const std::string& path) {
   return reg::openKey(path, reg::Query, reg::View::Bits32);
 }
 
-std::vector<std::string> splitPieces(const std::string& text) {
-  std::vector<std::string> pieces;
-  std::string current;
-  for (char c : text) {
-    if (c == '\\') {
-      if (!current.empty()) pieces.push_back(current);
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  if (!current.empty()) pieces.push_back(current);
-  return pieces;
-}
 
 }  // namespace
 
 std::vector<uint8_t> readRegistryEdid(const std::string& deviceIdUtf8) {
-  const std::vector<std::string> pieces = splitPieces(deviceIdUtf8);
+  const std::vector<std::string> pieces = platform::splitNonEmpty(deviceIdUtf8, '\\');
   if (pieces.size() < 4) return {};
   const std::string deviceKey = "SYSTEM\\CurrentControlSet\\Enum\\DISPLAY\\" + pieces[1];
   const std::string expectedDriver = pieces[2] + "\\" + pieces[3];

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/desk.h"
+#include "platform/text.h"
 
 namespace platform::displays::detail {
 
@@ -53,20 +54,7 @@ inline const Json& monitors(const Json& adapter) {
 }
 
 // Backslash-separated pieces of a device id, empty pieces dropped.
-inline std::vector<std::string> splitDeviceId(const std::string& id) {
-  std::vector<std::string> pieces;
-  std::string current;
-  for (char c : id) {
-    if (c == '\\') {
-      if (!current.empty()) pieces.push_back(current);
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  if (!current.empty()) pieces.push_back(current);
-  return pieces;
-}
+inline std::vector<std::string> splitDeviceId(const std::string& id) { return splitNonEmpty(id, '\\'); }
 
 // Registry instance name of a monitor's display key (a stable stand-in for
 // the names Windows gives, such as "5&1a2b3c4d&0&UID4352").

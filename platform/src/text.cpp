@@ -1,5 +1,7 @@
 #include "platform/text.h"
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
@@ -163,6 +165,17 @@ std::optional<std::vector<uint8_t>> fromHex(const std::string& hex) {
   }
   if (hi >= 0) return std::nullopt;
   return out;
+}
+
+std::vector<std::string> splitNonEmpty(std::string_view text, char separator) {
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = std::min(text.find(separator, start), text.size());
+    if (end > start) pieces.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return pieces;
 }
 
 }  // namespace platform

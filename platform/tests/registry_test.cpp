@@ -80,3 +80,10 @@ TEST(Text, ConversionsRoundTrip) {
   EXPECT_EQ(platform::fromUtf16(u16), wide);
   EXPECT_EQ(platform::fromUtf8("\xff"), std::wstring(1, L'\ufffd'));
 }
+
+TEST(Text, SplitDropsEmptyPieces) {
+  EXPECT_EQ(platform::splitNonEmpty("MONITOR\\KWZ2701\\\\{4d36}\\0001\\", '\\'),
+            (std::vector<std::string>{"MONITOR", "KWZ2701", "{4d36}", "0001"}));
+  EXPECT_TRUE(platform::splitNonEmpty("", '\\').empty());
+  EXPECT_TRUE(platform::splitNonEmpty("\\\\", '\\').empty());
+}

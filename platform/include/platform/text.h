@@ -22,6 +22,10 @@ std::string utf16ToUtf8(std::u16string_view text);
 std::string lowerAscii(std::string_view text);
 bool equalsIgnoreCaseAscii(std::string_view a, std::string_view b);
 
+// The pieces of `text` between `separator`s, empty pieces dropped
+// (a device id "MONITOR\KWZ2701\{...}\0001" split at backslashes gives four).
+std::vector<std::string> splitNonEmpty(std::string_view text, char separator);
+
 // Lower-case hex of bytes, and back (blanks, colons and newlines are skipped;
 // nullopt on any other character or an odd count of digits).
 std::string toHex(const std::vector<uint8_t>& bytes);
