@@ -75,6 +75,12 @@ std::wstring Identity(const Displayer* displayer) {
 class MonicoreEndToEnd : public ::testing::Test {
  protected:
   explicit MonicoreEndToEnd(platform::Json desk = SampleDesk()) : desk_(std::move(desk)) {}
+  // The video-port path initialised and a Displayer built for every display.
+  static void InitVideoPort(MonicoreEntry& entry) {
+    entry.EnableRuntimeLog(false);
+    ASSERT_TRUE(entry.Init(MonicoreInitVideoPort).success);
+    ASSERT_TRUE(entry.ObtainControlHandler());
+  }
   Displayer* ByIdentity(MonicoreEntry& entry, const std::wstring& model, const std::wstring& serial) {
     return entry.GetDisplayerByModelName_SN(model + L"_" + serial);
   }
@@ -118,9 +124,7 @@ TEST_F(MonicoreEndToEnd, VideoPortInitListsTheMonitorsAndEveryDisplayGetsItsOwnR
 
 TEST_F(MonicoreEndToEnd, McCsSetsReadAndWriteTheDesk) {
   MonicoreEntry entry;
-  entry.EnableRuntimeLog(false);
-  ASSERT_TRUE(entry.Init(MonicoreInitVideoPort).success);
-  ASSERT_TRUE(entry.ObtainControlHandler());
+  ASSERT_NO_FATAL_FAILURE(InitVideoPort(entry));
   Displayer* a = ByIdentity(entry, kModelA, kSerialA);
   Displayer* b = ByIdentity(entry, kModelB, kSerialB);
   ASSERT_NE(a, nullptr);
@@ -185,9 +189,7 @@ std::vector<std::string> DdcCalls(const std::string& monitor) {
 
 TEST_F(MonicoreEndToEnd, ConversionsOfValuesTheDeskDelivers) {
   MonicoreEntry entry;
-  entry.EnableRuntimeLog(false);
-  ASSERT_TRUE(entry.Init(MonicoreInitVideoPort).success);
-  ASSERT_TRUE(entry.ObtainControlHandler());
+  ASSERT_NO_FATAL_FAILURE(InitVideoPort(entry));
   Displayer* a = ByIdentity(entry, kModelA, kSerialA);
   ASSERT_NE(a, nullptr);
 
@@ -258,9 +260,7 @@ TEST_F(MonicoreEndToEnd, ConversionsOfValuesTheDeskDelivers) {
 
 TEST_F(MonicoreEndToEnd, WritesAreVerifiedUnlessTheirVerifyCodeIsFF) {
   MonicoreEntry entry;
-  entry.EnableRuntimeLog(false);
-  ASSERT_TRUE(entry.Init(MonicoreInitVideoPort).success);
-  ASSERT_TRUE(entry.ObtainControlHandler());
+  ASSERT_NO_FATAL_FAILURE(InitVideoPort(entry));
   Displayer* a = ByIdentity(entry, kModelA, kSerialA);
   ASSERT_NE(a, nullptr);
   platform::clearJournal();
@@ -278,9 +278,7 @@ TEST_F(MonicoreEndToEnd, WritesAreVerifiedUnlessTheirVerifyCodeIsFF) {
 
 TEST_F(MonicoreEndToEnd, RotationPassesThroughTheVideoPortClient) {
   MonicoreEntry entry;
-  entry.EnableRuntimeLog(false);
-  ASSERT_TRUE(entry.Init(MonicoreInitVideoPort).success);
-  ASSERT_TRUE(entry.ObtainControlHandler());
+  ASSERT_NO_FATAL_FAILURE(InitVideoPort(entry));
   Displayer* c = nullptr;
   for (Displayer* displayer : entry.displayer_vector) {
     DisplayInfoWin info;
@@ -301,9 +299,7 @@ TEST_F(MonicoreEndToEnd, RotationPassesThroughTheVideoPortClient) {
 
 TEST_F(MonicoreEndToEnd, WorkersOfTwoDisplayersShareTheClientAtOnce) {
   MonicoreEntry entry;
-  entry.EnableRuntimeLog(false);
-  ASSERT_TRUE(entry.Init(MonicoreInitVideoPort).success);
-  ASSERT_TRUE(entry.ObtainControlHandler());
+  ASSERT_NO_FATAL_FAILURE(InitVideoPort(entry));
   Displayer* a = ByIdentity(entry, kModelA, kSerialA);
   Displayer* b = ByIdentity(entry, kModelB, kSerialB);
   ASSERT_NE(a, nullptr);
@@ -347,9 +343,7 @@ TEST_F(MonicoreEndToEnd, RuntimeLogFileGetsTheDiscoveryLinesOnlyWhileEnabled) {
 
 TEST_F(MonicoreEndToEnd, DisabledQueueReportsTheMonitorsOwnOutcome) {
   MonicoreEntry entry;
-  entry.EnableRuntimeLog(false);
-  ASSERT_TRUE(entry.Init(MonicoreInitVideoPort).success);
-  ASSERT_TRUE(entry.ObtainControlHandler());
+  ASSERT_NO_FATAL_FAILURE(InitVideoPort(entry));
   Displayer* a = ByIdentity(entry, kModelA, kSerialA);
   ASSERT_NE(a, nullptr);
   int cur = -1;
@@ -424,9 +418,7 @@ class MonicoreTwins : public MonicoreEndToEnd {
 
 TEST_F(MonicoreTwins, TwoOfOneModelMatchTheirOwnRecords) {
   MonicoreEntry entry;
-  entry.EnableRuntimeLog(false);
-  ASSERT_TRUE(entry.Init(MonicoreInitVideoPort).success);
-  ASSERT_TRUE(entry.ObtainControlHandler());
+  ASSERT_NO_FATAL_FAILURE(InitVideoPort(entry));
   Displayer* first = ByIdentity(entry, kModelA, kSerialA);
   Displayer* second = ByIdentity(entry, kModelA, L"KWZ27Q0099999");
   ASSERT_NE(first, nullptr);

@@ -54,6 +54,11 @@ class ManagerTest : public ::testing::Test {
     downloadManager = std::make_shared<CDownloadManager>(
         std::make_shared<CQTimerConnector>(),
         std::make_shared<CThreadPoolManager>(std::make_shared<CQThreadPoolConnector>()));
+    buildManager();
+  }
+  // The manager over the fixture's process, detector, download manager,
+  // install queue and runner, reporting to its analytics and monitor fakes.
+  void buildManager() {
     manager = std::make_shared<CApplicationManager>(
         process,
         std::make_shared<CApplicationInfoFactory>(
@@ -64,6 +69,7 @@ class ManagerTest : public ::testing::Test {
     manager->setGoogleAnalyticsManager(analytics);
     manager->setMonitorModule(monitors);
   }
+
   ~ManagerTest() override {
     manager->stopAllTasks();
     waitFor([&] { return installQueue->pendingTaskCount() == 0; });
@@ -369,15 +375,7 @@ class ReloadTest : public ManagerTest {
     // Downloads are stored but never run: the test ends them.
     downloadManager =
         std::make_shared<CDownloadManager>(std::make_shared<CQTimerConnector>(), nullptr);
-    manager = std::make_shared<CApplicationManager>(
-        process,
-        std::make_shared<CApplicationInfoFactory>(
-            detector, std::make_shared<CQFileConnector>(), std::make_shared<CJsonObject>(),
-            std::make_shared<CApplicationSupportMonitorHandler>()),
-        downloadManager, installQueue, std::make_shared<CApplicationInstallArgumentsFactory>(),
-        std::make_shared<CWindowsUninstallerFactory>(runner), runner);
-    manager->setGoogleAnalyticsManager(analytics);
-    manager->setMonitorModule(monitors);
+    buildManager();
   }
   ~ReloadTest() override { gated->open(); }
 
