@@ -1,6 +1,6 @@
 # The Tavimo program: main() over TavimoCore, with the QML user interface in
 # the resources under "qrc:/Resources".
-qt_add_executable(Tavimo ${CMAKE_CURRENT_SOURCE_DIR}/src/core/main.cpp)
+qt_add_executable(Tavimo ${CMAKE_CURRENT_SOURCE_DIR}/src/shell/main.cpp)
 target_link_libraries(Tavimo PRIVATE TavimoCore)
 set_target_properties(Tavimo PROPERTIES OUTPUT_NAME Tavimo WIN32_EXECUTABLE ON)
 

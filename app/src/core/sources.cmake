@@ -34,8 +34,4 @@ list(APPEND TAVIMO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/CLogMessageHandler.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CAppRunningHandler.h
   ${CMAKE_CURRENT_LIST_DIR}/CAppRunningHandlerPrivate.h
-  ${CMAKE_CURRENT_LIST_DIR}/CAppRunningHandler.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Controller.h
-  ${CMAKE_CURRENT_LIST_DIR}/Controller.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ControllerFactory.h
-  ${CMAKE_CURRENT_LIST_DIR}/ControllerFactory.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/CAppRunningHandler.cpp)

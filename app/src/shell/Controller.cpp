@@ -1,4 +1,4 @@
-#include "core/Controller.h"
+#include "shell/Controller.h"
 
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrent>

@@ -1,4 +1,4 @@
-#include "core/ControllerFactory.h"
+#include "shell/ControllerFactory.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -9,7 +9,7 @@
 #include "applications/CApplicationInfoEnum.h"
 #include "config/CConfigDataEnum.h"
 #include "core/CModuleFactory.h"
-#include "core/Controller.h"
+#include "shell/Controller.h"
 #include "events/CSystemEventManager.h"
 #include "local/CLocalDataManager.h"
 #include "remote/CRemoteInfo.h"

@@ -12,8 +12,8 @@
 
 #include "core/CAppRunningHandler.h"
 #include "core/CLogMessageHandler.h"
-#include "core/Controller.h"
-#include "core/ControllerFactory.h"
+#include "shell/Controller.h"
+#include "shell/ControllerFactory.h"
 #include "events/CDisplayChangeMessageSource.h"
 #include "net/CurlTransfer.h"
 
