@@ -12,22 +12,31 @@ namespace {
 
 const int kCurlCouldNotResolveHost = 6;
 
-// SHA-256 of the body in lower-case hex, "" when the digest cannot be made.
+// SHA-256 in lower-case hex, made block by block as the body arrives.
 // OpenSSL's, since installers are large and its implementation uses the
 // processor's SHA instructions.
-QString sha256Hex(const QByteArray& data) {
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                  &EVP_MD_CTX_free);
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1 ||
-      EVP_DigestUpdate(context.get(), data.constData(), static_cast<size_t>(data.size())) != 1 ||
-      EVP_DigestFinal_ex(context.get(), digest, &length) != 1) {
-    return QString();
+class Sha256 {
+ public:
+  Sha256() : context_(EVP_MD_CTX_new(), &EVP_MD_CTX_free) {
+    ok_ = context_ && EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr) == 1;
   }
-  return QString::fromLatin1(
-      QByteArray(reinterpret_cast<const char*>(digest), static_cast<int>(length)).toHex());
-}
+  void add(const char* data, size_t size) {
+    ok_ = ok_ && EVP_DigestUpdate(context_.get(), data, size) == 1;
+  }
+  // "" when the digest could not be made.
+  QString hex() {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!ok_ || EVP_DigestFinal_ex(context_.get(), digest, &length) != 1) return QString();
+    ok_ = false;
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(digest), static_cast<int>(length)).toHex());
+  }
+
+ private:
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context_;
+  bool ok_ = false;
+};
 
 }  // namespace
 
@@ -48,10 +57,10 @@ double CDownloadTask::getProgress() { return progress_.load(); }
 int CDownloadTask::getIndex() { return index_; }
 bool CDownloadTask::isFinished() { return finished_.load(); }
 
-bool CDownloadTask::storeBody() {
+bool CDownloadTask::storeBody(const QString& sha256) {
   if (!file_) return false;
   if (!expectedSha256_.isEmpty()) {
-    if (sha256Hex(buffer_) != expectedSha256_) {
+    if (sha256 != expectedSha256_) {
       qWarning() << "[ CDownloadTask::runTask ]" << "Installer digest does not match:" << url_;
       return false;
     }
@@ -67,11 +76,41 @@ bool CDownloadTask::storeBody() {
 }
 
 void CDownloadTask::runTask() {
+  bool success = false;
+  // Whatever goes wrong (memory, say), the task ends and reports: its
+  // owner waits for that, and an exception must not leave the pool thread.
+  bool thrown = false;
+  try {
+    success = transfer();
+  } catch (const std::exception& error) {
+    thrown = true;
+    qWarning() << "[ CDownloadTask::runTask ]" << "Download failed:" << error.what() << url_;
+  } catch (...) {
+    thrown = true;
+    qWarning() << "[ CDownloadTask::runTask ]" << "Download failed:" << url_;
+  }
+  if (thrown && file_ && file_->isOpen()) file_->resize(0);
+  buffer_.clear();
+  buffer_.squeeze();
+  finished_ = true;
+  if (file_ && file_->isOpen()) file_->close();
+  emit finished(success, file_, index_);
+}
+
+bool CDownloadTask::transfer() {
   buffer_.clear();
   bool success = false;
 
   CurlTransferRequest request;
   request.url = url_.toUtf8();
+  // Installers are large and held whole: their own cap, no bound on the
+  // whole time (the low-speed guard and the stop request end them).
+  request.maxBodyBytes = kCurlInstallerBodyLimit;
+  request.limits.totalTimeSeconds = 0;
+  Sha256 digest;
+  if (!expectedSha256_.isEmpty()) {
+    request.onBlock = [&digest](const char* data, size_t size) { digest.add(data, size); };
+  }
   const std::atomic<bool>* stop = stopRequested_;
   std::atomic<double>* progress = &progress_;
   // Every report looks at the stop request, also before the size is known,
@@ -91,6 +130,7 @@ void CDownloadTask::runTask() {
     qWarning() << "[ CDownloadTask::runTask ]" << "Failed to connect internet:"
                << result.curlError << url_;
   } else if (result.curlCode != 0) {
+    // Also a body over its cap, or one that memory could not hold.
     qWarning() << "[ CDownloadTask::runTask ]" << result.curlError << url_;
   } else if (!result.statusRead) {
     qWarning() << "[ CDownloadTask::runTask ]" << "Fail to get info response:"
@@ -100,13 +140,7 @@ void CDownloadTask::runTask() {
                << static_cast<int>(result.httpStatus);
   } else {
     buffer_ = std::move(result.body);
-    success = storeBody();
+    success = storeBody(expectedSha256_.isEmpty() ? QString() : digest.hex());
   }
-  result.body.clear();
-
-  buffer_.clear();
-  buffer_.squeeze();
-  finished_ = true;
-  if (file_ && file_->isOpen()) file_->close();
-  emit finished(success, file_, index_);
+  return success;
 }

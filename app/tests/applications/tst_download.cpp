@@ -21,6 +21,7 @@
 #include "core/CQThreadPoolConnector.h"
 #include "core/CQTimerConnector.h"
 #include "core/CThreadPoolManager.h"
+#include "net/CurlTransfer.h"
 #include "platform/testing/testenv.h"
 
 namespace {
@@ -117,10 +118,28 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NotFound", R"({"status": 404})", "", "Response code not match: 404"},
         FailureCase{"ServerError", R"({"status": 500, "html": true})", "", "Response code not match: 500"},
         FailureCase{"Truncated", R"({"truncate": 100})", "", "CDownloadTask::runTask"},
+        // Refused on its announced length, before a byte of it is kept.
+        FailureCase{"AnnouncedOverTheCap", R"({"announce": 5368709120, "endless": true})", "",
+                    "Body over its limit"},
         FailureCase{"DigestMismatch", "",
                     "0000000000000000000000000000000000000000000000000000000000000000",
                     "Installer digest does not match:"}),
     failureName);
+
+TEST_F(DownloadTest, InstallerIsNotBoundByTheTotalTimeOfDocuments) {
+  const CurlTimeLimits saved = defaultCurlTimeLimits();
+  CurlTimeLimits shortLimits = saved;
+  shortLimits.totalTimeSeconds = 1;
+  setDefaultCurlTimeLimits(shortLimits);
+  // About two seconds for the whole installer: slow, but well above the
+  // low-speed guard.
+  server.setFaults(QJsonObject{{kInstallerPath, QJsonObject{{"trickle", 1600}}}});
+  CDownloadTask task(url(), openFile(), 0);
+  const bool ok = runTask(task);
+  setDefaultCurlTimeLimits(saved);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(written(), sourceInstaller());
+}
 
 TEST_F(DownloadTest, PlainHttpIsRefused) {
   QString plain = url();
