@@ -4,13 +4,20 @@
 
 #include <openssl/evp.h>
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "net/CurlTransfer.h"
 
 namespace {
 
 const int kCurlCouldNotResolveHost = 6;
+// Installers are large: libcurl's largest receive buffer means fewer, larger
+// blocks to copy and hash.
+const long kReceiveBufferBytes = 512 * 1024;
 
 // SHA-256 in lower-case hex, made block by block as the body arrives.
 // OpenSSL's, since installers are large and its implementation uses the
@@ -36,6 +43,67 @@ class Sha256 {
  private:
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context_;
   bool ok_ = false;
+};
+
+// Hashes on a thread of its own the blocks the transfer hands it (copies,
+// at most kMaxQueuedBytes waiting), so that the digest is ready soon after
+// the last block instead of costing the transfer its time.
+class BackgroundSha256 {
+ public:
+  BackgroundSha256() : worker_([this] { run(); }) {}
+  ~BackgroundSha256() { stop(); }
+  BackgroundSha256(const BackgroundSha256&) = delete;
+  BackgroundSha256& operator=(const BackgroundSha256&) = delete;
+
+  // On the transfer's thread; may throw std::bad_alloc (the transfer then fails).
+  void add(const char* data, size_t size) {
+    QByteArray block(data, static_cast<qsizetype>(size));
+    std::unique_lock<std::mutex> lock(mutex_);
+    room_.wait(lock, [this] { return queuedBytes_ < kMaxQueuedBytes; });
+    queuedBytes_ += size;
+    blocks_.push_back(std::move(block));
+    work_.notify_one();
+  }
+  // The digest of every block added, once the worker has hashed them all.
+  QString hex() {
+    stop();
+    return sha_.hex();
+  }
+
+ private:
+  static constexpr size_t kMaxQueuedBytes = size_t(16) * 1024 * 1024;
+
+  void run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      work_.wait(lock, [this] { return closing_ || !blocks_.empty(); });
+      if (blocks_.empty()) return;  // closing, and all hashed
+      QByteArray block = std::move(blocks_.front());
+      blocks_.pop_front();
+      lock.unlock();
+      sha_.add(block.constData(), static_cast<size_t>(block.size()));
+      lock.lock();
+      queuedBytes_ -= static_cast<size_t>(block.size());
+      room_.notify_one();
+    }
+  }
+  void stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      closing_ = true;
+    }
+    work_.notify_one();
+    if (worker_.joinable()) worker_.join();
+  }
+
+  Sha256 sha_;
+  std::mutex mutex_;
+  std::condition_variable work_;
+  std::condition_variable room_;
+  std::deque<QByteArray> blocks_;
+  size_t queuedBytes_ = 0;
+  bool closing_ = false;
+  std::thread worker_;  // last: starts once the rest exists
 };
 
 }  // namespace
@@ -107,9 +175,12 @@ bool CDownloadTask::transfer() {
   // whole time (the low-speed guard and the stop request end them).
   request.maxBodyBytes = kCurlInstallerBodyLimit;
   request.limits.totalTimeSeconds = 0;
-  Sha256 digest;
+  request.receiveBufferBytes = kReceiveBufferBytes;
+  std::unique_ptr<BackgroundSha256> digest;
   if (!expectedSha256_.isEmpty()) {
-    request.onBlock = [&digest](const char* data, size_t size) { digest.add(data, size); };
+    digest = std::make_unique<BackgroundSha256>();
+    BackgroundSha256* hasher = digest.get();
+    request.onBlock = [hasher](const char* data, size_t size) { hasher->add(data, size); };
   }
   const std::atomic<bool>* stop = stopRequested_;
   std::atomic<double>* progress = &progress_;
@@ -140,7 +211,7 @@ bool CDownloadTask::transfer() {
                << static_cast<int>(result.httpStatus);
   } else {
     buffer_ = std::move(result.body);
-    success = storeBody(expectedSha256_.isEmpty() ? QString() : digest.hex());
+    success = storeBody(digest ? digest->hex() : QString());
   }
   return success;
 }

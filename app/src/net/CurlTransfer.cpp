@@ -7,9 +7,14 @@
 
 #include <curl/curl.h>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -103,6 +108,23 @@ struct TransferState {
   QString failure;           // why a callback failed the transfer
 };
 
+// A body of many MiB is touched page by page as it arrives; on Linux, huge
+// pages make that a few hundred faults instead of tens of thousands. Only a
+// hint: nothing depends on it being taken.
+void adviseLargeBuffer(char* data, qsizetype size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr uintptr_t kHuge = uintptr_t(2) * 1024 * 1024;
+  if (size < static_cast<qsizetype>(4 * kHuge)) return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + static_cast<uintptr_t>(size)) &
+                        ~(kHuge - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)size;
+#endif
+}
+
 // Returning anything but `bytes` makes libcurl end the transfer with
 // CURLE_WRITE_ERROR; the reason is kept in the state.
 size_t refuseBody(TransferState* state, bool overLimit, const QString& why) {
@@ -135,6 +157,7 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) {
       if (announced > limit) return refuseBody(state, true, overLimitText(limit));
       if (announced > 0 && announced > body.capacity()) {
         body.reserve(static_cast<qsizetype>(announced));
+        adviseLargeBuffer(body.data(), body.capacity());
       }
     }
     if (static_cast<int64_t>(body.size()) + static_cast<int64_t>(bytes) > limit) {
@@ -256,6 +279,9 @@ CurlTransferResult performCurlTransfer(const CurlTransferRequest& request) {
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, request.limits.lowSpeedLimitBytesPerSecond);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, request.limits.lowSpeedTimeSeconds);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, request.limits.totalTimeSeconds);
+  if (request.receiveBufferBytes > 0) {
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, request.receiveBufferBytes);
+  }
   // libcurl refuses an announced length over the cap before the body; the
   // write function holds the cap when no length is announced.
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,

@@ -75,6 +75,9 @@ struct CurlTransferRequest {
   // transfer with bodyLimitExceeded. The buffer is reserved from an announced
   // length within the cap, so a large body never grows by copying.
   int64_t maxBodyBytes = kCurlDocumentBodyLimit;
+  // libcurl's receive buffer, in bytes (0: libcurl's default of 16 KiB). A
+  // large body arrives in fewer, larger blocks with a larger one.
+  long receiveBufferBytes = 0;
 
   // Called on the transfer's thread with the announced total (0 or less while
   // unknown) and the bytes received so far; returning false aborts the
