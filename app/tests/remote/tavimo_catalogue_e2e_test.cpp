@@ -49,21 +49,25 @@ class TavimoCatalogue : public ::testing::Test {
     if (!QFile::exists(tavimoPath())) GTEST_SKIP() << "Tavimo is not built";
   }
   void TearDown() override { stopServicesOfThisTest(); }
+  // Points the program's configuration at `server`, past the tutorial.
+  void configureFor(const CatalogueServerProcess& server) {
+    ASSERT_TRUE(QDir().mkpath(data_));
+    QFile config(data_ + "/config.json");
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(QJsonDocument(QJsonObject{{"replaceDefaultRootUrl", server.url()},
+                                           {"skipTutorialPage", true}})
+                     .toJson());
+  }
   platform::testing::TempDir home_;
+  const QString home = QString::fromStdString(home_.path());
+  const QString data_ = home + "/.local/share/Tavimo";
 };
 
 TEST_F(TavimoCatalogue, FetchesIntoTheCacheThenFallsBackOnIt) {
   CatalogueServerProcess server;
   ASSERT_TRUE(server.start());
-  const QString home = QString::fromStdString(home_.path());
-  const QString data = home + "/.local/share/Tavimo";
-  ASSERT_TRUE(QDir().mkpath(data));
-  QFile config(data + "/config.json");
-  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-  config.write(QJsonDocument(QJsonObject{{"replaceDefaultRootUrl", server.url()},
-                                         {"skipTutorialPage", true}})
-                   .toJson());
-  config.close();
+  configureFor(server);
+  const QString& data = data_;
 
   {
     TavimoRun online(home, server.caFile());
@@ -100,15 +104,8 @@ TEST_F(TavimoCatalogue, FetchesIntoTheCacheThenFallsBackOnIt) {
 TEST_F(TavimoCatalogue, BodiesWithoutEndAreCutAtTheirCap) {
   CatalogueServerProcess server;
   ASSERT_TRUE(server.start());
-  const QString home = QString::fromStdString(home_.path());
-  const QString data = home + "/.local/share/Tavimo";
-  ASSERT_TRUE(QDir().mkpath(data));
-  QFile config(data + "/config.json");
-  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-  config.write(QJsonDocument(QJsonObject{{"replaceDefaultRootUrl", server.url()},
-                                         {"skipTutorialPage", true}})
-                   .toJson());
-  config.close();
+  configureFor(server);
+  const QString& data = data_;
   const QJsonObject endless{{"endless", true}};
   server.setFaults(QJsonObject{{"/official/windows/ColorSense/applicationInfo.json", endless},
                                {"/official/windows/GameBoost/icon.ico", endless}});
