@@ -282,11 +282,12 @@ TEST_F(RemoteFetchTest, StalledApplicationEndsTheFetchWithinTheLimit) {
 TEST_F(RemoteFetchTest, TricklingApplicationEndsTheFetchWithinTheTotalBound) {
   const CurlTimeLimits saved = defaultCurlTimeLimits();
   CurlTimeLimits shortLimits = saved;
-  shortLimits.totalTimeSeconds = 1;
+  shortLimits.totalTimeSeconds = 3;
   setDefaultCurlTimeLimits(shortLimits);
-  // Ten bytes a second: far above the low-speed guard, far below a document.
+  // Two bytes a second: above the low-speed guard, yet the document would
+  // take 25 s.
   server_.setFaults(QJsonObject{
-      {"/official/windows/PanelPilot/supportMonitor.json", QJsonObject{{"trickle", 10}}}});
+      {"/official/windows/PanelPilot/supportMonitor.json", QJsonObject{{"trickle", 2}}}});
   const bool ok = graph_.fetch();
   setDefaultCurlTimeLimits(saved);
   ASSERT_TRUE(ok);
