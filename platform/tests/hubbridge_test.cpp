@@ -624,6 +624,33 @@ TEST(HubBridgeFaults, AnUnpluggedOpenDeviceFails) {
   EXPECT_EQ(hb::GetfwVersion(), 0u);
 }
 
+// ---------------------------------------------------------------- the sample desk
+
+TEST(HubBridgeSampleDesk, HubH1IsTheFourthMonitorsWithItsSerialAndFirmwareLevel) {
+  std::ifstream in(PLATFORM_SAMPLE_DESK);
+  ScopedDesk desk(Json::parse(in));
+  EXPECT_EQ(hb::AvailableDevices(), 1);
+  Opened open(0);
+  ASSERT_TRUE(open.ok);
+  auto reply = transact({0x84, 0xC0, 0x99, 0xAA, 0x11, 0xFF}, 17);  // the first serial request
+  ASSERT_TRUE(reply);
+  const std::string serial(reply->begin() + 4, reply->begin() + 16);
+  EXPECT_EQ(serial, "KWZ34W001122");
+  // The same serial as the EDID of monitor D, the rightmost display.
+  const Json d = *loadDesk();
+  const Json& adapter = d["adapters"][3];
+  EXPECT_EQ(adapter["monitors"][0]["id"], "D");
+  EXPECT_NE(adapter["monitors"][0]["edid"].get<std::string>().find(toHex(Bytes(serial.begin(), serial.end()))),
+            std::string::npos);
+  for (const auto& other : d["adapters"])
+    EXPECT_LE(other["mode"]["x"].get<int>() + other["mode"]["width"].get<int>(), adapter["mode"]["x"].get<int>() + 3440);
+  reply = transact(sealed({0x82, 0x01, 0xC9}), 11);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ((*reply)[8], 1);
+  EXPECT_EQ((*reply)[9], 2);
+  EXPECT_EQ(hb::GetfwVersion(), 0x0103u);
+}
+
 // ---------------------------------------------------------------- deskctl
 
 int deskctl(const std::vector<std::string>& args) {
