@@ -404,8 +404,8 @@ ScalerAnswer answerRequest(const Json& d, const Json& hub, const std::string& hu
     return a;
   }
   if (!body.empty() && (body[0] == 0x90 || body[0] == 0x91)) {
-    if (!monitor) {
-      a.outcome = "noScaler";
+    if (!ddc) {
+      a.outcome = "noDdc";
       return a;
     }
     auto answer = hubscaler::calibrationCommand(hubId, body);
