@@ -601,13 +601,16 @@ int AvailableDevices() {
   if (!d) return call.end("deskError", 0);
   bool fail = false;
   std::vector<std::string> unplugged;
+  Effects all;
   for (const auto& hub : arrayOf(*d, "usbHubs")) {
     if (!hubConnected(hub)) continue;
-    const Effects fx = takeFaults(hub, getString(hub, "id"), "AvailableDevices", nullptr);
+    const Effects fx = takeFaults(hub, getString(hub, "id"), call.name(), nullptr);
     if (fx.latencyMs > 0) sleepFor(fx.latencyMs);
     fail = fail || fx.fail;
     if (fx.unplug) unplugged.push_back(getString(hub, "id"));
+    all.names.insert(all.names.end(), fx.names.begin(), fx.names.end());
   }
+  call.faults(all);
   if (!unplugged.empty()) {
     std::string error;
     editDesk(
