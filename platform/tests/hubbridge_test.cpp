@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -816,6 +817,38 @@ TEST(HubBridgeCalibration, RepliesTakeTheHubsFaults) {
   EXPECT_EQ(query({0x91, 0x21}, 7), (Bytes{0x84, 0x91, 0x00, 0x20, 0x02}));
   EXPECT_EQ(query({0x91, 0x21}, 7), (Bytes{0x84, 0x91, 0x00, 0x21, 0x02}));
   EXPECT_EQ(query({0x91, 0x01}, 11)->at(2), 0x00);
+}
+
+TEST(HubBridgeCalibration, AnyRequestGetsAWellFormedReplyOrNone) {
+  ScopedDesk desk(hubDesk());
+  std::mt19937 random(1234);
+  auto byte = [&] { return static_cast<uint8_t>(random() & 0xFF); };
+  const uint8_t families[] = {0x90, 0x91, 0x01, 0x03, 0xF3};
+  int answered = 0;
+  for (int i = 0; i < 400; ++i) {
+    Bytes body = {families[random() % 5]};
+    const size_t extra = random() % 12;
+    for (size_t k = 0; k < extra; ++k) body.push_back(k < 2 ? static_cast<uint8_t>(byte() % 0x80) : byte());
+    Bytes packet = command(body);
+    if (random() % 4 == 0) packet[random() % packet.size()] ^= static_cast<uint8_t>(1 + random() % 255);
+    const int size = 1 + static_cast<int>(random() % 40);
+    Opened open(0);
+    auto reply = transact(packet, size);
+    if (!reply) continue;
+    ++answered;
+    ASSERT_EQ((*reply)[0], 0x6E) << toHex(packet);
+    if (size < 3) continue;
+    const size_t n = (*reply)[1] & 0x7F;
+    ASSERT_EQ((*reply)[1] & 0x80, 0x80) << toHex(packet);
+    if (static_cast<size_t>(size) >= n + 3) {
+      EXPECT_EQ((*reply)[n + 2], replySum(Bytes(reply->begin(), reply->begin() + static_cast<long>(n + 3))))
+          << toHex(packet);
+      EXPECT_EQ(Bytes(reply->begin() + static_cast<long>(n + 3), reply->end()), Bytes(size - n - 3, 0xFF));
+    }
+  }
+  EXPECT_GT(answered, 0);
+  EXPECT_TRUE(loadDesk());  // the desk is whole
+  EXPECT_EQ(violations(), 0);
 }
 
 // ---------------------------------------------------------------- the sample desk
