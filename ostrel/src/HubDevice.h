@@ -17,32 +17,12 @@
 #include <vector>
 
 #include "HubJob.h"
+#include "HubPackets.h"
 
 namespace ostrel {
 
 // The process-wide I/O lock around every bridge operation.
 std::mutex& IoLock();
-
-// Packets: a length byte (0x80 | count of bytes before the checksum), the
-// payload and the checksum 0x01 XOR every byte.
-void AppendChecksum(std::vector<uint8_t>& packet);
-std::vector<uint8_t> BuildGetVcpPacket(uint8_t vcpCode);
-std::vector<uint8_t> BuildSetVcpPacket(uint8_t vcpCode, uint16_t value);
-std::vector<uint8_t> BuildCapabilityRequest(uint16_t offset);
-// 0x3E XOR reply bytes [1, end).
-uint8_t ReplyChecksum(const std::vector<uint8_t>& reply, size_t end);
-
-// An 11-byte VCP reply for `vcpCode`: nullopt unless it is a well-formed
-// "VCP feature reply" (6E 88 02 00 code type max max cur cur checksum).
-struct VcpValue {
-  int maximum = 0;
-  int current = 0;
-};
-std::optional<VcpValue> ParseVcpReply(const std::vector<uint8_t>& reply, uint8_t vcpCode);
-
-// One 16-byte capability page for `offset`, appended to *text. Returns
-// nullopt for a bad page, true when more pages follow, false for the last.
-std::optional<bool> TakeCapabilityPage(const std::vector<uint8_t>& reply, uint16_t offset, std::string* text);
 
 // HID keys of one interface: 0 both keys found, -1 unreadable, -2 to skip.
 int ReadHidKeys(int hidIndex, std::string* port, std::string* parent);
@@ -57,14 +37,15 @@ bool HubReadScalerVersion(int device, std::string* text);
 bool HubReadHubVersion(int device, std::string* text);
 bool HubQuerySerialNumber(int device, std::wstring* serial);
 
-// Raw commands (the checksum is added here). The caller waits the command's
-// delay after the write with the I/O lock released: the scaler keeps its
-// answer until it is read, so other hubs are served meanwhile.
+// Raw commands (the checksum is added here). The write only: its caller
+// waits the command's delay afterwards, with the I/O lock released.
 bool HubWriteCommand(int device, const std::vector<uint8_t>& command);
-// Reads *reply (its size is the number of bytes read) after a write; on
-// success *reply loses its first byte (the display's address) and its last
-// (the checksum). On failure it holds what was read.
-bool HubReadCommandReply(int device, std::vector<uint8_t>* reply);
+// Write, wait `delayMs`, read *reply (its size is the number of bytes read),
+// all with the device open: the bridge forgets the scaler's answer when the
+// device is closed. On success *reply loses its first byte (the display's
+// address) and its last (the checksum); on failure it holds what was read.
+bool HubTransactCommand(int device, const std::vector<uint8_t>& command, int delayMs,
+                        std::vector<uint8_t>* reply);
 
 // A firmware image: an absolute path to a regular file of 1 byte to 64 MiB,
 // opened without blocking (a FIFO or a device is refused, never waited on).
@@ -77,9 +58,5 @@ std::optional<std::vector<uint8_t>> ReadFirmwareImage(const std::string& path, s
 bool HubUpdateScalerFirmware(int device, const std::vector<uint8_t>& image, uint32_t wpAddress,
                              uint32_t ppAddress, uint16_t startBank, uint16_t bankCount, JobProgress* progress);
 bool HubUpdateHubFirmware(int device, const std::vector<uint8_t>& image, JobProgress* progress);
-
-// Stores done / total of a bridge progress record into *progress, clamped to
-// [0, 1]; a total of 0 leaves it unchanged.
-void StoreProgress(uint32_t total, uint32_t done, JobProgress* progress);
 
 }  // namespace ostrel

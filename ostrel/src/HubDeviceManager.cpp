@@ -130,21 +130,24 @@ void RunDeviceJob(int device, HubJob& job) {
     case kHubUpdate:
       updateFirmware(device, job);
       return;
-    case kSendCommand:
-    case kQueryCommand: {
-      // The command's delay passes with the I/O lock released: it is the
-      // scaler's time to act, and the other hubs are served meanwhile.
+    case kSendCommand: {
+      // The command's delay passes with the device closed and the I/O lock
+      // released: it is the scaler's time to act, and other hubs are served
+      // meanwhile.
       bool ok;
       {
         std::lock_guard<std::mutex> io(IoLock());
         ok = HubWriteCommand(device, job.command);
       }
       if (ok) platform::sleepFor(BoundedCommandDelayMs(job.commandDelayMs));
-      if (ok && job.operation == kQueryCommand) {
-        std::lock_guard<std::mutex> io(IoLock());
-        ok = HubReadCommandReply(device, &job.reply);
-      }
       job.result = ok ? kOk : kExchangeFailed;
+      return;
+    }
+    case kQueryCommand: {
+      std::lock_guard<std::mutex> io(IoLock());
+      job.result = HubTransactCommand(device, job.command, BoundedCommandDelayMs(job.commandDelayMs), &job.reply)
+                       ? kOk
+                       : kExchangeFailed;
       return;
     }
     default:

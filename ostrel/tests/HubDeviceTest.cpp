@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "HubPackets.h"
 #include "HubDevice.h"
 #include "platform/testing/testenv.h"
 
