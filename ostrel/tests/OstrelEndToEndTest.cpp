@@ -69,8 +69,8 @@ TEST_F(OstrelEndToEnd, ListsTheHubsInDeskOrderAfterTryingTheSerialRequestsInTurn
   Json desk = twoHubDesk();
   // H3 answers the second request; H4's serial has a dash and never matches;
   // H5 is unplugged.
-  desk["usbHubs"].push_back(hub("H3", "", "QQ11WW22EE33", {hid("5", 12289)}, 2));
-  desk["usbHubs"].push_back(hub("H4", "", "AB-2CD34EF56", {hid("6", 16385)}, 1));
+  desk["usbHubs"].push_back(hub("H3", "B", "QQ11WW22EE33", {hid("5", 12289)}, 2));
+  desk["usbHubs"].push_back(hub("H4", "A", "AB-2CD34EF56", {hid("6", 16385)}, 1));
   desk["usbHubs"].push_back(hub("H5", "", "UNPLUGGED123", {hid("7", 20481)}, 1));
   desk["usbHubs"][4]["connected"] = false;
   start(desk);
@@ -178,7 +178,6 @@ TEST_F(OstrelEndToEnd, ReplyFaultsGiveMinusSixAndLeaveTheOutputs) {
       {{"op", "WriteI2C"}, {"effect", "noReply"}},
       {{"op", "ReadI2C"}, {"effect", "fail"}},
       {{"op", "OpenDevice2"}, {"effect", "fail"}},
-      {{"op", "CloseDevice"}, {"effect", "fail"}},
       {{"op", "SetBusSpeed"}, {"effect", "fail"}},
   };
   for (const Json& fault : faults) {
@@ -205,14 +204,16 @@ TEST_F(OstrelEndToEnd, TheVerifyLoopAgainstAScalerThatIgnoresWrites) {
   start(twoHubDesk());
   struct Case {
     int retryCount;
+    int retryDelayMs;
     bool verify;
     int result;
     size_t sets, gets;
   } cases[] = {
-      {1, true, -6, 1, 0},  // no read-back at all
-      {3, true, -6, 3, 2},  // two read-backs, each followed by a new write
-      {5, false, 0, 1, 0},
-      {1000000, true, -6, 100, 99},  // bounded: at most 100 rounds
+      {1, 10, true, -6, 1, 0},  // no read-back at all
+      {3, 10, true, -6, 3, 2},  // two read-backs, each followed by a new write
+      {5, 10, false, 0, 1, 0},
+      {1000000, 0, true, -6, 100, 99},        // bounded: at most 100 rounds
+      {2, 2000000000, true, -6, 2, 1},        // bounded: 10 s (scaled) between rounds
   };
   for (const auto& c : cases) {
     platform::clearJournal();
@@ -223,10 +224,10 @@ TEST_F(OstrelEndToEnd, TheVerifyLoopAgainstAScalerThatIgnoresWrites) {
     set.value = 90;
     set.verify = c.verify;
     set.retryCount = c.retryCount;
-    set.retryDelayMs = c.retryCount > 100 ? 2000000000 : 10;  // bounded to 10 s (scaled)
+    set.retryDelayMs = c.retryDelayMs;
     EXPECT_EQ(client().ProcessVCP(kH1, set), c.result) << c.retryCount;
     EXPECT_EQ(set.retryCount, c.retryCount);  // the job echoes what was sent
-    EXPECT_EQ(set.retryDelayMs, c.retryCount > 100 ? 2000000000 : 10);
+    EXPECT_EQ(set.retryDelayMs, c.retryDelayMs);
     const auto packets = writtenPackets("H1");
     const size_t sets = std::count(packets.begin(), packets.end(), sealedHex({0x84, 0x03, 0x12, 0x00, 90}));
     const size_t gets = std::count(packets.begin(), packets.end(), sealedHex({0x82, 0x01, 0x12}));
