@@ -64,7 +64,7 @@ grpc::Status OstrelService::textJob(const char* procedure, grpc::ServerContext* 
                                     const pb::MonitorRequest* request, int operation, pb::TextReply* reply) {
   auto slot = host_.calls().enter();
   std::string error;
-  const auto id = CheckIdentity(request->model_name(), request->serial_number(), &error);
+  const auto id = rpc::decodeIdentity(request->model_name(), request->serial_number(), &error);
   if (!id) return badInput(procedure, error);
   HubJob job;
   job.operation = operation;
@@ -93,7 +93,7 @@ grpc::Status OstrelService::ProcessVCP(grpc::ServerContext* context, const pb::P
                                        pb::ProcessVCPReply* reply) {
   auto slot = host_.calls().enter();
   std::string error;
-  const auto id = CheckIdentity(request->model_name(), request->serial_number(), &error);
+  const auto id = rpc::decodeIdentity(request->model_name(), request->serial_number(), &error);
   if (!id) return badInput("ProcessVCP", error);
   auto job = CheckVcpJob(request->job(), &error);
   if (!job) return badInput("ProcessVCP", error);
@@ -116,7 +116,7 @@ grpc::Status OstrelService::firmwareJob(const char* procedure, grpc::ServerConte
                                         const std::string& pathBytes, HubJob job,
                                         grpc::ServerWriter<pb::FirmwareEvent>* writer) {
   std::string error;
-  const auto id = CheckIdentity(modelBytes, serialBytes, &error);
+  const auto id = rpc::decodeIdentity(modelBytes, serialBytes, &error);
   if (!id) return badInput(procedure, error);
   const auto path = CheckFirmwarePath(pathBytes, &error);
   if (!path) return badInput(procedure, error);
@@ -173,7 +173,7 @@ grpc::Status OstrelService::SendHubCommand(grpc::ServerContext* context, const p
                                            pb::ResultReply* reply) {
   auto slot = host_.calls().enter();
   std::string error;
-  const auto id = CheckIdentity(request->model_name(), request->serial_number(), &error);
+  const auto id = rpc::decodeIdentity(request->model_name(), request->serial_number(), &error);
   if (!id) return badInput("SendHubCommand", error);
   if (!CommandSizeAllowed(request->data().size())) {
     std::printf("Ostrel: SendHubCommand: %zu data bytes refused\n", request->data().size());
@@ -193,7 +193,7 @@ grpc::Status OstrelService::QueryHubCommand(grpc::ServerContext* context, const 
                                             pb::TextReply* reply) {
   auto slot = host_.calls().enter();
   std::string error;
-  const auto id = CheckIdentity(request->model_name(), request->serial_number(), &error);
+  const auto id = rpc::decodeIdentity(request->model_name(), request->serial_number(), &error);
   if (!id) return badInput("QueryHubCommand", error);
   if (!CommandSizeAllowed(request->data().size()) || !ReplyLengthAllowed(request->reply_length())) {
     std::printf("Ostrel: QueryHubCommand: %zu data bytes, reply length %d refused\n", request->data().size(),

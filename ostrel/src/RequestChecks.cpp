@@ -9,15 +9,6 @@ namespace ostrel {
 
 namespace rpc = platform::rpc;
 
-std::optional<MonitorIdentity> CheckIdentity(std::string_view modelBytes, std::string_view serialBytes,
-                                             std::string* error) {
-  auto model = rpc::fromWideWire(modelBytes, error);
-  if (!model) return std::nullopt;
-  auto serial = rpc::fromWideWire(serialBytes, error);
-  if (!serial) return std::nullopt;
-  return MonitorIdentity{std::move(*model), std::move(*serial)};
-}
-
 std::optional<HubJob> CheckVcpJob(std::string_view jobBytes, std::string* error) {
   const auto record = rpc::decodeJob(jobBytes, error);
   if (!record) return std::nullopt;

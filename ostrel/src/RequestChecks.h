@@ -12,17 +12,12 @@
 #include <string_view>
 
 #include "HubJob.h"
+#include "platform/rpc/wire.h"
 
 namespace ostrel {
 
-struct MonitorIdentity {
-  std::wstring modelName;
-  std::wstring serialNumber;
-};
-
-// Both wide texts of a request; nullopt (with *error) when either is malformed.
-std::optional<MonitorIdentity> CheckIdentity(std::string_view modelBytes, std::string_view serialBytes,
-                                             std::string* error);
+// A monitor's identity (platform::rpc::decodeIdentity checks it).
+using MonitorIdentity = platform::rpc::MonitorIdentity;
 
 // The 28-byte job record of ProcessVCP into a job (operation, value, maximum,
 // retry fields, codes, verify as sent); nullopt when the size is wrong.

@@ -110,6 +110,16 @@ void refreshAfterPause(HubDeviceManager& m) {
 
 class HubDeviceManagerTest : public ::testing::Test {
  protected:
+  // A job on the device of `serialNumber` that is running, held at the gate.
+  std::future<int> holdAJob(HubDeviceManager& m, const std::wstring& serialNumber) {
+    auto running = std::async(std::launch::async, [&m, serialNumber] {
+      HubJob job = getJob(ScriptedHubs::kHeld);
+      return m.RunJob(serial(serialNumber), job);
+    });
+    hubs.gate.awaitWaiters(1);
+    return running;
+  }
+
   ScriptedHubs hubs;
 };
 
@@ -174,11 +184,7 @@ TEST_F(HubDeviceManagerTest, ACallerWaitingOnADeviceThatARefreshDropsGetsMinusTw
   hubs.enumerate({L"AAAAAAAAAAAA"});
   HubDeviceManager m(hubs.backend());
   m.Refresh();
-  auto running = std::async(std::launch::async, [&] {
-    HubJob job = getJob(ScriptedHubs::kHeld);
-    return m.RunJob(serial(L"AAAAAAAAAAAA"), job);
-  });
-  hubs.gate.awaitWaiters(1);
+  auto running = holdAJob(m, L"AAAAAAAAAAAA");
   auto waiting = std::async(std::launch::async, [&] {
     HubJob job = getJob(4321);
     job.maximum = 9;
@@ -243,11 +249,7 @@ TEST_F(HubDeviceManagerTest, ACancelledCallerTakesItsQueuedJobAlong) {
   hubs.enumerate({L"AAAAAAAAAAAA"});
   HubDeviceManager m(hubs.backend());
   m.Refresh();
-  auto running = std::async(std::launch::async, [&] {
-    HubJob job = getJob(ScriptedHubs::kHeld);
-    return m.RunJob(serial(L"AAAAAAAAAAAA"), job);
-  });
-  hubs.gate.awaitWaiters(1);
+  auto running = holdAJob(m, L"AAAAAAAAAAAA");
   std::atomic<bool> gone{false};
   auto cancelled = std::async(std::launch::async, [&] {
     HubJob job = getJob(1);
@@ -269,11 +271,7 @@ TEST_F(HubDeviceManagerTest, ShutdownLetsTheRunningJobEndAndAnswersTheQueuedOnes
   hubs.enumerate({L"AAAAAAAAAAAA"});
   HubDeviceManager m(hubs.backend());
   m.Refresh();
-  auto running = std::async(std::launch::async, [&] {
-    HubJob job = getJob(ScriptedHubs::kHeld);
-    return m.RunJob(serial(L"AAAAAAAAAAAA"), job);
-  });
-  hubs.gate.awaitWaiters(1);
+  auto running = holdAJob(m, L"AAAAAAAAAAAA");
   auto queued = std::async(std::launch::async, [&] {
     HubJob job = getJob(1);
     return m.RunJob(serial(L"AAAAAAAAAAAA"), job);

@@ -59,6 +59,18 @@ class OstrelEndToEnd : public ::testing::Test {
     job.vcpCode = code;
     return job;
   }
+  // A write of `value` to `code`, read back on the same code when `verify`.
+  Ostrelink::JobData set(unsigned char code, int value, bool verify, int retryCount, int retryDelayMs) {
+    Ostrelink::JobData job;
+    job.operation = 1;
+    job.vcpCode = code;
+    job.verifyCode = code;
+    job.value = value;
+    job.verify = verify;
+    job.retryCount = retryCount;
+    job.retryDelayMs = retryDelayMs;
+    return job;
+  }
 
   std::unique_ptr<ScopedDesk> desk_;
   std::unique_ptr<Ostrelink> client_;
@@ -141,18 +153,11 @@ TEST_F(OstrelEndToEnd, VcpGetAndSetSendTheExactPacketsAndAHubWriteReadsBackOverT
   EXPECT_EQ(writtenPackets("H1"), (std::vector<std::string>{sealedHex({0x82, 0x01, 0x10})}));
 
   platform::clearJournal();
-  Ostrelink::JobData set;
-  set.operation = 1;
-  set.vcpCode = 0x10;
-  set.verifyCode = 0x10;
-  set.value = 0x46;
-  set.verify = true;
-  set.retryCount = 5;
-  set.retryDelayMs = 10;
-  ASSERT_EQ(client().ProcessVCP(kH1, set), 0);
+  auto write = set(0x10, 0x46, true, 5, 10);
+  ASSERT_EQ(client().ProcessVCP(kH1, write), 0);
   EXPECT_EQ(writtenPackets("H1"), (std::vector<std::string>{sealedHex({0x84, 0x03, 0x10, 0x00, 0x46}),
                                                             sealedHex({0x82, 0x01, 0x10})}));
-  EXPECT_EQ(set.retryCount, 5);  // echoed
+  EXPECT_EQ(write.retryCount, 5);  // echoed
 
   Pirrelink videoPort;
   std::vector<Pirrelink::DisplayEDIDInfo> monitors;
@@ -217,17 +222,10 @@ TEST_F(OstrelEndToEnd, TheVerifyLoopAgainstAScalerThatIgnoresWrites) {
   };
   for (const auto& c : cases) {
     platform::clearJournal();
-    Ostrelink::JobData set;
-    set.operation = 1;
-    set.vcpCode = 0x12;
-    set.verifyCode = 0x12;
-    set.value = 90;
-    set.verify = c.verify;
-    set.retryCount = c.retryCount;
-    set.retryDelayMs = c.retryDelayMs;
-    EXPECT_EQ(client().ProcessVCP(kH1, set), c.result) << c.retryCount;
-    EXPECT_EQ(set.retryCount, c.retryCount);  // the job echoes what was sent
-    EXPECT_EQ(set.retryDelayMs, c.retryDelayMs);
+    auto write = set(0x12, 90, c.verify, c.retryCount, c.retryDelayMs);
+    EXPECT_EQ(client().ProcessVCP(kH1, write), c.result) << c.retryCount;
+    EXPECT_EQ(write.retryCount, c.retryCount);  // the job echoes what was sent
+    EXPECT_EQ(write.retryDelayMs, c.retryDelayMs);
     const auto packets = writtenPackets("H1");
     const size_t sets = std::count(packets.begin(), packets.end(), sealedHex({0x84, 0x03, 0x12, 0x00, 90}));
     const size_t gets = std::count(packets.begin(), packets.end(), sealedHex({0x82, 0x01, 0x12}));
@@ -432,12 +430,7 @@ TEST_F(OstrelEndToEnd, TenClientsOnTwoHubsLeaveNoViolation) {
     clients.emplace_back([&, c] {
       Info target = c % 2 ? kH1 : kH2;
       for (int i = 0; i < 10; ++i) {
-        Ostrelink::JobData job;
-        job.operation = i % 2;
-        job.vcpCode = 0x10;
-        job.verifyCode = 0x10;
-        job.value = 20 + c;
-        job.verify = false;
+        auto job = i % 2 ? set(0x10, 20 + c, false, 0, 0) : get(0x10);
         if (client().ProcessVCP(target, job) != 0) ++failures;
         std::string text;
         if (client().GetHubVersion(target, text) != 0) ++failures;

@@ -9,30 +9,6 @@ namespace {
 
 using namespace std::string_literals;
 
-TEST(RequestChecks, IdentitiesNeedWholeCodeUnitsAndTheirTerminatingZero) {
-  struct Case {
-    std::string model, serial;
-    bool accepted;
-  } cases[] = {
-      {platform::rpc::toWideWire(L""), platform::rpc::toWideWire(L""), true},
-      {platform::rpc::toWideWire(L"KW32U"), platform::rpc::toWideWire(L"AB12CD34EF56"), true},
-      {"K\0W"s, platform::rpc::toWideWire(L"x"), false},         // odd byte count
-      {"K\0W\0"s, platform::rpc::toWideWire(L"x"), false},       // no terminating zero
-      {platform::rpc::toWideWire(L"x"), ""s, false},             // nothing at all
-  };
-  for (const auto& c : cases) {
-    std::string error;
-    const auto id = CheckIdentity(c.model, c.serial, &error);
-    EXPECT_EQ(id.has_value(), c.accepted) << error;
-    if (!c.accepted) {
-      EXPECT_FALSE(error.empty());
-    }
-  }
-  const auto trailing = CheckIdentity(platform::rpc::toWideWire(L"KW32U "), platform::rpc::toWideWire(L"S"), nullptr);
-  ASSERT_TRUE(trailing);
-  EXPECT_EQ(trailing->modelName, L"KW32U ");  // kept exactly
-}
-
 TEST(RequestChecks, AJobRecordIsExactly28Bytes) {
   platform::rpc::JobRecord record;
   record.operation = 1;

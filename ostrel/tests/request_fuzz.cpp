@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
       const std::string_view rest = data.empty() ? data : data.substr(1);
       const std::string_view model = rest.substr(0, std::min(split, rest.size()));
       const std::string_view serial = rest.substr(model.size());
-      const auto id = ostrel::CheckIdentity(model, serial, &error);
+      const auto id = platform::rpc::decodeIdentity(model, serial, &error);
       if (id) {
         const std::string back = platform::rpc::toWideWire(id->modelName);
         require(back.size() <= model.size() && model.substr(0, back.size()) == back);

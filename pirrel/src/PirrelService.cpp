@@ -19,20 +19,6 @@ grpc::Status badInput(const char* procedure, const std::string& what) {
   return grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, what);
 }
 
-struct Identity {
-  std::wstring modelName;
-  std::wstring serialNumber;
-};
-
-std::optional<Identity> identityOf(const std::string& modelBytes, const std::string& serialBytes,
-                                   std::string* error) {
-  auto model = rpc::fromWideWire(modelBytes, error);
-  if (!model) return std::nullopt;
-  auto serial = rpc::fromWideWire(serialBytes, error);
-  if (!serial) return std::nullopt;
-  return Identity{std::move(*model), std::move(*serial)};
-}
-
 }  // namespace
 
 PirrelService::PirrelService(rpc::ServiceHost& host, MonitorStore& store, rpc::ListenerClientRegistry& registry)
@@ -77,7 +63,7 @@ grpc::Status PirrelService::GetCapabilityString(grpc::ServerContext*, const pb::
                                                 pb::TextReply* reply) {
   auto slot = host_.calls().enter();
   std::string error;
-  const auto id = identityOf(request->model_name(), request->serial_number(), &error);
+  const auto id = rpc::decodeIdentity(request->model_name(), request->serial_number(), &error);
   if (!id) return badInput("GetCapabilityString", error);
   std::string text;
   const int result = store_.GetCapabilityString(id->modelName, id->serialNumber, &text);
@@ -90,7 +76,7 @@ grpc::Status PirrelService::ProcessVCP(grpc::ServerContext* context, const pb::P
                                        pb::ProcessVCPReply* reply) {
   auto slot = host_.calls().enter();
   std::string error;
-  const auto id = identityOf(request->model_name(), request->serial_number(), &error);
+  const auto id = rpc::decodeIdentity(request->model_name(), request->serial_number(), &error);
   if (!id) return badInput("ProcessVCP", error);
   const auto record = rpc::decodeJob(request->job(), &error);
   if (!record) return badInput("ProcessVCP", error);
@@ -110,7 +96,7 @@ grpc::Status PirrelService::GetMonitorRotationByOSApi(grpc::ServerContext*, cons
                                                       pb::RotationReply* reply) {
   auto slot = host_.calls().enter();
   std::string error;
-  const auto id = identityOf(request->model_name(), request->serial_number(), &error);
+  const auto id = rpc::decodeIdentity(request->model_name(), request->serial_number(), &error);
   if (!id) return badInput("GetMonitorRotationByOSApi", error);
   long angle = 0;
   reply->set_result(GetMonitorRotation(id->modelName, id->serialNumber, &angle));
@@ -122,7 +108,7 @@ grpc::Status PirrelService::SetMonitorRotationByOSApi(grpc::ServerContext*, cons
                                                       pb::ResultReply* reply) {
   auto slot = host_.calls().enter();
   std::string error;
-  const auto id = identityOf(request->model_name(), request->serial_number(), &error);
+  const auto id = rpc::decodeIdentity(request->model_name(), request->serial_number(), &error);
   if (!id) return badInput("SetMonitorRotationByOSApi", error);
   reply->set_result(SetMonitorRotation(id->modelName, id->serialNumber, request->angle()));
   return grpc::Status::OK;
@@ -132,7 +118,7 @@ grpc::Status PirrelService::SetPanelBrightness(grpc::ServerContext*, const pb::S
                                                pb::ResultReply* reply) {
   auto slot = host_.calls().enter();
   std::string error;
-  const auto id = identityOf(request->model_name(), request->serial_number(), &error);
+  const auto id = rpc::decodeIdentity(request->model_name(), request->serial_number(), &error);
   if (!id) return badInput("SetPanelBrightness", error);
   reply->set_result(pirrel::SetPanelBrightness(id->modelName, id->serialNumber, request->level()));
   return grpc::Status::OK;
