@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ostrelink/hubwire.h"
+#include "platform/rpc/handlers.h"
 #include "platform/rpc/wire.h"
 
 namespace ostrel {
@@ -12,11 +13,6 @@ namespace pb = tavimo::ostrelink;
 namespace rpc = platform::rpc;
 
 namespace {
-
-grpc::Status badInput(const char* procedure, const std::string& what) {
-  std::printf("Ostrel: %s: %s\n", procedure, what.c_str());
-  return grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, what);
-}
 
 HubDeviceManager::Cancelled cancelledBy(grpc::ServerContext* context) {
   return [context] { return context->IsCancelled(); };
@@ -50,13 +46,7 @@ grpc::Status OstrelService::GetAllDisplayEDID(grpc::ServerContext*, const pb::Cl
                                               pb::AllDisplayEDIDReply* reply) {
   auto slot = host_.calls().enter();
   const std::vector<HubDisplayRecord> records = manager_.Snapshot();
-  for (const HubDisplayRecord& r : records) {
-    reply->add_edid(std::string(r.edid.begin(), r.edid.end()));
-    reply->add_model_name(rpc::toWideWire(r.modelName));
-    reply->add_serial_number(rpc::toWideWire(r.serialNumber));
-  }
-  reply->set_count(static_cast<int32_t>(records.size()));
-  reply->set_result(0);
+  rpc::fillDisplayList(records, reply);
   return grpc::Status::OK;
 }
 
@@ -65,7 +55,7 @@ grpc::Status OstrelService::textJob(const char* procedure, grpc::ServerContext* 
   auto slot = host_.calls().enter();
   std::string error;
   const auto id = rpc::decodeIdentity(request->model_name(), request->serial_number(), &error);
-  if (!id) return badInput(procedure, error);
+  if (!id) return rpc::badInput("Ostrel", procedure, error);
   HubJob job;
   job.operation = operation;
   const int result = manager_.RunJob(*id, job, cancelledBy(context));
@@ -94,9 +84,9 @@ grpc::Status OstrelService::ProcessVCP(grpc::ServerContext* context, const pb::P
   auto slot = host_.calls().enter();
   std::string error;
   const auto id = rpc::decodeIdentity(request->model_name(), request->serial_number(), &error);
-  if (!id) return badInput("ProcessVCP", error);
+  if (!id) return rpc::badInput("Ostrel", "ProcessVCP", error);
   auto job = CheckVcpJob(request->job(), &error);
-  if (!job) return badInput("ProcessVCP", error);
+  if (!job) return rpc::badInput("Ostrel", "ProcessVCP", error);
   job->clientId = request->client_id();
   int result;
   if (job->operation == kGetVcp || job->operation == kSetVcp) {
@@ -117,9 +107,9 @@ grpc::Status OstrelService::firmwareJob(const char* procedure, grpc::ServerConte
                                         grpc::ServerWriter<pb::FirmwareEvent>* writer) {
   std::string error;
   const auto id = rpc::decodeIdentity(modelBytes, serialBytes, &error);
-  if (!id) return badInput(procedure, error);
+  if (!id) return rpc::badInput("Ostrel", procedure, error);
   const auto path = CheckFirmwarePath(pathBytes, &error);
-  if (!path) return badInput(procedure, error);
+  if (!path) return rpc::badInput("Ostrel", procedure, error);
   // A relative path or one with an inner zero is refused by the worker
   // (-8) without a bridge call.
   job.filePath = path->usable ? path->path : std::string();
@@ -144,9 +134,9 @@ grpc::Status OstrelService::UpdateScalerFirmware(grpc::ServerContext* context,
   auto slot = host_.calls().enter();
   std::string error;
   const auto startBank = CheckBank(request->w_start_bank(), &error);
-  if (!startBank) return badInput("UpdateScalerFirmware", error);
+  if (!startBank) return rpc::badInput("Ostrel", "UpdateScalerFirmware", error);
   const auto bankCount = CheckBank(request->w_bank_num(), &error);
-  if (!bankCount) return badInput("UpdateScalerFirmware", error);
+  if (!bankCount) return rpc::badInput("Ostrel", "UpdateScalerFirmware", error);
   HubJob job;
   job.operation = kScalerUpdate;
   job.clientId = request->client_id();
@@ -174,7 +164,7 @@ grpc::Status OstrelService::SendHubCommand(grpc::ServerContext* context, const p
   auto slot = host_.calls().enter();
   std::string error;
   const auto id = rpc::decodeIdentity(request->model_name(), request->serial_number(), &error);
-  if (!id) return badInput("SendHubCommand", error);
+  if (!id) return rpc::badInput("Ostrel", "SendHubCommand", error);
   if (!CommandSizeAllowed(request->data().size())) {
     std::printf("Ostrel: SendHubCommand: %zu data bytes refused\n", request->data().size());
     reply->set_result(kExchangeFailed);
@@ -194,7 +184,7 @@ grpc::Status OstrelService::QueryHubCommand(grpc::ServerContext* context, const 
   auto slot = host_.calls().enter();
   std::string error;
   const auto id = rpc::decodeIdentity(request->model_name(), request->serial_number(), &error);
-  if (!id) return badInput("QueryHubCommand", error);
+  if (!id) return rpc::badInput("Ostrel", "QueryHubCommand", error);
   if (!CommandSizeAllowed(request->data().size()) || !ReplyLengthAllowed(request->reply_length())) {
     std::printf("Ostrel: QueryHubCommand: %zu data bytes, reply length %d refused\n", request->data().size(),
                 request->reply_length());

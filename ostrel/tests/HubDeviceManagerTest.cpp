@@ -224,7 +224,15 @@ TEST_F(HubDeviceManagerTest, EachFirmwareCallerReportsOnlyItsOwnJobEndingWithOne
   auto a = std::async(std::launch::async, update, ScriptedHubs::kHeld + 1, &first);
   hubs.gate.awaitWaiters(1);
   auto b = std::async(std::launch::async, update, 0, &second);
-  std::this_thread::sleep_for(100ms);  // the second job waits in the queue
+  // The first reports its halfway mark while the second waits in the queue.
+  for (int i = 0; i < 500; ++i) {
+    {
+      std::lock_guard<std::mutex> l(lock);
+      if (!first.empty()) break;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  std::this_thread::sleep_for(20ms);
   {
     std::lock_guard<std::mutex> l(lock);
     EXPECT_TRUE(second.empty()) << "reported another job's progress";
