@@ -285,7 +285,25 @@ TEST_F(OstrelEndToEnd, RawCommandsGoOutWithTheirChecksumAndQueriesReturnTheReply
   int result = 99;
   const std::vector<unsigned char> command{0x83, 0x91, 0x00, 0x03};
   ASSERT_EQ(ostrelink::detail::sendHubCommand(0, kH1, 10, command, &result), 0);
+  EXPECT_EQ(result, 0);
   EXPECT_EQ(writtenPackets("H1"), (std::vector<std::string>{sealedHex({0x83, 0x91, 0x00, 0x03})}));
+
+  // A long command delay (bounded to 10 s: 100 ms at the tests' scale) holds
+  // up only its own hub: the other hub's request goes out meanwhile, less
+  // than the delay after the command.
+  platform::clearJournal();
+  std::thread slow([&] {
+    int r = 99;
+    ostrelink::detail::sendHubCommand(0, kH1, 2000000000, command, &r);
+    EXPECT_EQ(r, 0);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  auto other = get(0x10);
+  EXPECT_EQ(client().ProcessVCP(kH2, other), 0);
+  slow.join();
+  const auto otherWrites = bridgeLines("WriteI2C", "H2");
+  ASSERT_EQ(otherWrites.size(), 1u);
+  EXPECT_LT(otherWrites[0]["detail"].value("msSinceWrite", 1e9), 100.0);
 
   // Bounds checked before any bridge call: -6.
   platform::clearJournal();
