@@ -18,9 +18,6 @@ namespace {
 using namespace ostreltest;
 using platform::testing::ScopedDesk;
 
-// The serial the hub answers carries 12 characters.
-constexpr size_t kHubSerialLength = 12;
-
 Json sampleDesk() {
   std::ifstream in(OSTREL_SAMPLE_DESK);
   std::stringstream text;
@@ -28,46 +25,16 @@ Json sampleDesk() {
   return Json::parse(text.str());
 }
 
+// The monitor behind the sample desk's hub H1: its desk id and the serial
+// number the hub answers (the monitor's own, 12 characters).
 struct HubMonitor {
-  std::wstring serial;
   std::string id;
+  std::wstring serial;
 };
 
-// The sample desk, and the monitor behind its hub H1. A sample desk whose H1
-// monitor cannot be matched (its serial is not 12 characters) gets a fourth
-// monitor of the maker behind H1, right of the others.
-Json deskWithHubMonitor(HubMonitor* out) {
-  Json desk = sampleDesk();
-  Json& h1 = desk["usbHubs"][0];
-  const std::string serial = h1.value("serial", "");
-  if (serial.size() == kHubSerialLength) {
-    out->id = h1.value("monitor", "");
-    out->serial = platform::fromUtf8(serial);
-    return desk;
-  }
-  TestMonitor d = scalerMonitor("D", "KW27Q Series", "KWZ27Q778899");
-  d.productCode = 0x2702;
-  int right = 0;
-  for (const auto& adapter : desk["adapters"]) {
-    const Json& mode = adapter["mode"];
-    right = std::max(right, mode.value("x", 0) + mode.value("width", 0));
-  }
-  const std::string name = "\\\\.\\DISPLAY" + std::to_string(desk["adapters"].size() + 1);
-  Json adapter{{"deviceName", name},
-               {"primary", false},
-               {"attachedToDesktop", true},
-               {"adapterId", 1},
-               {"sourceId", desk["adapters"].size()},
-               {"mode", {{"width", d.width}, {"height", d.height}, {"orientation", 0}, {"frequency", 60},
-                         {"bitsPerPel", 32}, {"x", right}, {"y", 0}}},
-               {"modes", Json::array({{{"width", d.width}, {"height", d.height}, {"frequency", 60}}})},
-               {"monitors", Json::array({pirreltest::monitorJson(d, 9, name, 0)})}};
-  desk["adapters"].push_back(adapter);
-  h1["monitor"] = "D";
-  h1["serial"] = d.serial;
-  out->id = "D";
-  out->serial = platform::fromUtf8(d.serial);
-  return desk;
+HubMonitor hubMonitorOf(const Json& desk) {
+  const Json& h1 = desk["usbHubs"][0];
+  return {h1.value("monitor", ""), platform::fromUtf8(h1.value("serial", ""))};
 }
 
 int deskBrightness(const std::string& id) {
@@ -89,7 +56,7 @@ Displayer* hubDisplayer(MonicoreEntry& entry, const HubMonitor& hub) {
 
 class OstrelMonicore : public ::testing::Test {
  protected:
-  OstrelMonicore() : desk_(deskWithHubMonitor(&hub_)) {}
+  OstrelMonicore() : hub_(hubMonitorOf(sampleDesk())), desk_(sampleDesk()) {}
   void TearDown() override {
     EXPECT_EQ(violations(), 0) << "the bridge saw a violation";
     platform::testing::endServicesOfThisTest(5000);
@@ -124,7 +91,13 @@ TEST_F(OstrelMonicore, BothPathsMatchTheHubsMonitorAndItsHubCommanderReadsAndWri
   int withHub = 0;
   for (Displayer* displayer : entry.displayer_vector) withHub += displayer->usbHubCommander ? 1 : 0;
   EXPECT_EQ(withHub, 1);
-  readAndWriteBrightness(hubDisplayer(entry, hub_));
+  Displayer* displayer = hubDisplayer(entry, hub_);
+  ASSERT_NE(displayer, nullptr);
+  DisplayInfoWin info;
+  displayer->GetDisplayInfo(info);
+  EXPECT_EQ(info.modelName, L"KW34W Series");  // the fourth monitor, right of the others
+  EXPECT_NE(displayer->videoPortCommander, nullptr);
+  readAndWriteBrightness(displayer);
 }
 
 TEST_F(OstrelMonicore, AHubOnlyInitAfterTheVideoPortOneMatchesTheHubsMonitor) {
