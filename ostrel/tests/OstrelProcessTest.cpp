@@ -84,6 +84,7 @@ class OstrelProcess : public ::testing::Test {
   // One firmware call: its events, and its status.
   struct FirmwareCall {
     std::vector<float> progress;
+    std::vector<std::chrono::steady_clock::time_point> progressTimes;
     std::vector<int> results;
     grpc::Status status;
   };
@@ -100,7 +101,10 @@ class OstrelProcess : public ::testing::Test {
     FirmwareCall call;
     pb::FirmwareEvent event;
     while (reader->Read(&event)) {
-      if (event.event_case() == pb::FirmwareEvent::kProgress) call.progress.push_back(event.progress());
+      if (event.event_case() == pb::FirmwareEvent::kProgress) {
+        call.progress.push_back(event.progress());
+        call.progressTimes.push_back(std::chrono::steady_clock::now());
+      }
       if (event.event_case() == pb::FirmwareEvent::kResult) call.results.push_back(event.result());
     }
     call.status = reader->Finish();
@@ -333,6 +337,35 @@ TEST_F(OstrelProcess, TwoQueuedUpdatesEachReportOnlyTheirOwnProgress) {
     EXPECT_TRUE(std::is_sorted(call.progress.begin(), call.progress.end()));  // never another job's 1.0 first
   }
   EXPECT_EQ(hubOnDesk("H1")["updates"].size(), 2u);
+}
+
+TEST_F(OstrelProcess, ARefreshWaitingForAFlashDoesNotStallItsProgress) {
+  Json desk = twoHubDesk();
+  desk["usbHubs"][0]["firmware"]["durationMs"] = 40000;  // 400 ms at the tests' scale
+  startService(desk);
+  ASSERT_TRUE(waitUntil([&] { return answers(); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(550));  // the next refresh is not skipped
+  const std::string path = rpc::toNarrowWire(image("fw.bin", 4096));
+  auto flash = std::async(std::launch::async, [&] { return scalerUpdate(kH1, path); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const auto refreshAsked = std::chrono::steady_clock::now();
+  auto refresh = std::async(std::launch::async, [&] {
+    grpc::ClientContext context;
+    pb::Empty request;
+    pb::ResultReply reply;
+    return stub()->UpdateDisplay(&context, request, &reply).ok();
+  });
+  const FirmwareCall call = flash.get();
+  const auto flashEnded = std::chrono::steady_clock::now();
+  EXPECT_TRUE(refresh.get());
+  ASSERT_TRUE(call.status.ok());
+  EXPECT_EQ(call.results, (std::vector<int>{0}));
+  // The refresh waits for the flash's end; meanwhile the progress goes on.
+  const auto during = std::count_if(call.progressTimes.begin(), call.progressTimes.end(), [&](auto t) {
+    return t > refreshAsked + std::chrono::milliseconds(20) && t < flashEnded;
+  });
+  EXPECT_GT(during, 3);
+  EXPECT_TRUE(std::is_sorted(call.progress.begin(), call.progress.end()));
 }
 
 TEST_F(OstrelProcess, NoHubListsNothing) {
