@@ -16,36 +16,25 @@
 #include "hubcalls.h"
 #include "ostrelink.grpc.pb.h"
 #include "ostrelink/hubwire.h"
-#include "platform/desk.h"
 #include "platform/process.h"
 #include "platform/rpc/client.h"
+#include "platform/rpc/servicestart.h"
 #include "platform/rpc/wire.h"
 
 namespace rpc = platform::rpc;
 namespace pb = tavimo::ostrelink;
 
 struct OstrelinkImpl {
+  OstrelinkImpl();
   bool bound = false;
   std::atomic<int> m_n_id{-1};  // read by every operation, replaced by a re-registration
   int processId = 0;
   std::string stringBinding;
   std::string version;
-  std::mutex startMutex;  // one start-and-register at a time
-  // Set while a start-and-register runs: the service's process may already
-  // be there without answering yet, so other callers wait for the mutex.
-  std::atomic<bool> registering{false};
+  platform::rpc::ServiceStarter starter;  // one start-and-register at a time
 };
 
 namespace {
-
-// Init stops retrying after 30 s without an answer (about 300 tries and a
-// renewed start; less under TAVIMO_TIME_SCALE, but never under 5 s). The
-// object then answers -1, and the next operation that finds no service
-// process tries to start and register again.
-std::chrono::milliseconds initGiveUp() {
-  const auto scaled = static_cast<long long>(30000 * platform::timeScale());
-  return std::chrono::milliseconds(scaled < 5000 ? 5000 : scaled);
-}
 
 void print(const char* format, int value) {
   std::printf(format, value);
@@ -89,38 +78,7 @@ int guarded(const char* method, Body&& body) {
   return result;
 }
 
-bool isServiceImage(int pid) {
-  const auto name = platform::process::imageName(pid);
-  return name && (*name == ostrelink::kServiceImage64 || *name == ostrelink::kServiceImage);
-}
-
-// The service process found last; checked first, so that an operation costs
-// a look at one process instead of at every process of the machine while
-// the service keeps running.
-std::atomic<int> g_lastServicePid{0};
-
-bool serviceRunning() {
-  const int last = g_lastServicePid;
-  if (last > 0 && platform::process::isRunning(last) && isServiceImage(last) && rpc::isPeerProcess(last)) return true;
-  for (int pid : platform::process::runningProcessIds()) {
-    if (isServiceImage(pid) && rpc::isPeerProcess(pid)) {
-      g_lastServicePid = pid;
-      return true;
-    }
-  }
-  g_lastServicePid = 0;
-  return false;
-}
-
-void startServiceIfMissing() {
-  if (serviceRunning()) return;
-  platform::process::StartOptions options;
-  options.hidden = true;
-  options.detached = true;  // outlives us; its output goes to $TMPDIR/Ostrel.log
-  platform::process::start(ostrelink::kServiceImage, options);
-}
-
-bool getId(OstrelinkImpl& impl) {
+bool getId(OstrelinkImpl& impl, platform::rpc::ServiceStarter::Clock::time_point deadline) {
   int code = 0;
   auto stub = binding(&code);
   if (stub) {
@@ -128,6 +86,9 @@ bool getId(OstrelinkImpl& impl) {
     request.set_process_id(impl.processId);
     pb::GetIDReply reply;
     grpc::ClientContext context;
+    const auto left = deadline - std::chrono::steady_clock::now();
+    context.set_deadline(std::chrono::system_clock::now() +
+                         std::max<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(50)));
     const grpc::Status status = stub->GetID(&context, request, &reply);
     if (status.ok()) {
       impl.m_n_id = reply.client_id();
@@ -139,13 +100,9 @@ bool getId(OstrelinkImpl& impl) {
   return false;
 }
 
-// Binds once, starts the service when missing and registers. Holds startMutex.
-void initLocked(OstrelinkImpl& impl) {
-  struct Registering {
-    std::atomic<bool>& flag;
-    explicit Registering(std::atomic<bool>& f) : flag(f) { flag = true; }
-    ~Registering() { flag = false; }
-  } registering(impl.registering);
+// Binds once, then starts the service when missing and registers within
+// `bound` (Init).
+void init(OstrelinkImpl& impl, std::chrono::milliseconds bound, bool always) {
   if (!impl.bound) {
     impl.stringBinding = std::string("ncalrpc:[") + ostrelink::kEndpoint + "]";
     int status = 0;
@@ -153,40 +110,16 @@ void initLocked(OstrelinkImpl& impl) {
       print("RpcBindingFromStringBinding() failed with status code %d\n", status);
     impl.processId = platform::process::currentProcessId();
   }
-  startServiceIfMissing();
-  const auto began = std::chrono::steady_clock::now();
-  const auto giveUp = initGiveUp();
-  bool registered = getId(impl);
-  int count = 1;
-  while (!registered) {
-    if (std::chrono::steady_clock::now() - began > giveUp) {
-      print("Ostrelink Init gave up after %d ms\r\n", static_cast<int>(giveUp.count()));
-      impl.m_n_id = -1;
-      impl.bound = true;
-      return;
-    }
-    if (count == 200) {
-      startServiceIfMissing();
-      count = 0;
-    }
-    print("Ostrelink Init try count = %d\r\n", count);
-    platform::sleepFor(100);
-    registered = getId(impl);
-    ++count;
-  }
-  print("Ostrelink Init finish, this->m_n_id = %d\r\n", impl.m_n_id.load());
+  if (always)
+    impl.starter.startAndRegister(bound);
+  else
+    impl.starter.ensure(bound);
   impl.bound = true;
 }
 
-// Run first by every operation that makes a call.
-void ensureListener(OstrelinkImpl& impl) {
-  // The process check comes first: a process that a registration in progress
-  // has started is seen only after that registration has raised its flag.
-  if (serviceRunning() && !impl.registering) return;
-  std::lock_guard<std::mutex> lock(impl.startMutex);
-  if (serviceRunning()) return;  // another thread has just started and registered it
-  initLocked(impl);
-}
+// Run first by every operation that makes a call: registers anew when the
+// service it registered with has gone.
+void ensureListener(OstrelinkImpl& impl) { init(impl, rpc::kLaterStartBound, false); }
 
 template <class Request>
 void setMonitor(Request& request, int clientId, const Ostrelink::DisplayEDIDInfo& info) {
@@ -311,10 +244,20 @@ int queryHubCommand(int clientId, const Ostrelink::DisplayEDIDInfo& info, int de
 
 }  // namespace ostrelink::detail
 
+OstrelinkImpl::OstrelinkImpl()
+    : starter({{ostrelink::kServiceImage64, ostrelink::kServiceImage}, ostrelink::kServiceImage},
+              {[this](platform::rpc::ServiceStarter::Clock::time_point deadline) { return getId(*this, deadline); },
+               [](int counter) { print("Ostrelink Init try count = %d\r\n", counter); },
+               [this](int, std::chrono::milliseconds bound) {
+                 print("Ostrelink Init gave up after %d ms\r\n", static_cast<int>(bound.count()));
+                 m_n_id = -1;
+               },
+               {},
+               [this] { print("Ostrelink Init finish, this->m_n_id = %d\r\n", m_n_id.load()); }}) {}
+
 Ostrelink::Ostrelink() : impl(new OstrelinkImpl) {
   impl->version = "1.0.0.7";
-  std::lock_guard<std::mutex> lock(impl->startMutex);
-  initLocked(*impl);
+  init(*impl, rpc::kFirstStartBound, true);
 }
 
 Ostrelink::~Ostrelink() {

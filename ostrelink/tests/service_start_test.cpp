@@ -237,6 +237,36 @@ TEST_F(ServiceStart, ANameThatDiffersOnlyInCaseIsNotTheService) {
   process::waitForExit(*decoy, 1000);
 }
 
+// A process that is the service by name but no longer answers (a service
+// still finishing its last job after its last client released it) does not
+// keep a new client waiting: it starts a service of its own beside it.
+TEST_F(ServiceStart, AServiceProcessThatNoLongerAnswersGetsANewOneBesideIt) {
+  const std::string silentPath = dir.file("Ostrel");
+  {
+    std::ifstream in("/bin/sleep", std::ios::binary);
+    std::ofstream out(silentPath, std::ios::binary);
+    out << in.rdbuf();
+  }
+  ASSERT_EQ(::chmod(silentPath.c_str(), 0755), 0);
+  const auto silent = process::startArgv({silentPath, "30"});
+  ASSERT_TRUE(silent);
+  ASSERT_TRUE(waitUntil([&] { return process::imageName(*silent) == std::string("Ostrel.exe"); }));
+  {
+    ::testing::internal::CaptureStdout();
+    Ostrelink client;
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Ostrelink Init finish, this->m_n_id = 0\r\n"), std::string::npos) << out;
+    const auto services = registeringServices();
+    ASSERT_EQ(services.size(), 1u);
+    EXPECT_NE(*services.begin(), *silent);
+    std::vector<Ostrelink::DisplayEDIDInfo> list;
+    EXPECT_EQ(client.GetAllDisplayEDID(list), 0);
+    EXPECT_EQ(list.size(), 1u);
+  }
+  killAndWait(*silent);
+  process::waitForExit(*silent, 1000);
+}
+
 TEST_F(ServiceStart, AMissingFirmwareFileDoesNotStartTheService) {
   Ostrelink client;
   const auto first = peersNamed("Ostrel.exe");
@@ -301,6 +331,13 @@ TEST_F(ServiceStart, InitGivesUpWhenTheServiceNeverAnswers) {
   size_t starts = 0;
   for (const auto& call : loggedCalls()) starts += call.second == "Start";
   EXPECT_GE(starts, 2u);  // the first start and at least one renewal
+
+  // A later call tries again within the shorter bound and answers -1.
+  std::vector<Ostrelink::DisplayEDIDInfo> none;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(client->GetAllDisplayEDID(none), -1);
+  const std::string later = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(later.find("Ostrelink Init gave up after 2000 ms\r\n"), std::string::npos) << later;
 
   ::unsetenv("TAVIMO_FAKE_OSTREL_FAIL");
   // The last failing start may still be on its way out; a process of that
