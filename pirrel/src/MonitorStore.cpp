@@ -19,7 +19,6 @@ namespace mc = platform::monitorconfig;
 namespace {
 
 constexpr uint64_t kRefreshSkipMs = 500;
-constexpr int kPauseAfterJobMs = 20;        // spaces the DDC/CI commands of one monitor
 constexpr auto kResultPoll = std::chrono::milliseconds(20);
 constexpr int kCapabilityLengthTries = 5;
 constexpr int kCapabilityRetrySleepMs = 50;
@@ -217,6 +216,8 @@ struct MonitorStore::Entry {
     physicalMonitors.clear();
   }
 
+  // Runs the queued jobs one at a time in queue order: woken when a job is
+  // queued, it starts the next one as soon as the last one has ended.
   void Work() {
     for (;;) {
       VcpJob job;
@@ -233,7 +234,6 @@ struct MonitorStore::Entry {
         if (abandoned.erase(job.jobId) == 0) results.push_back(job);
       }
       resultPosted.notify_all();
-      platform::sleepFor(kPauseAfterJobMs);
     }
   }
 };
