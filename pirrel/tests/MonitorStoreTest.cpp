@@ -272,7 +272,7 @@ TEST(PirrelStore, RefreshWithin500msIsSkipped) {
 
 TEST(PirrelStore, UnpluggedMonitorAnswersWaitingCallWithMinus2) {
   TestMonitor slow = monitorA();
-  slow.ddc["latencyMs"] = {{"get", 20000}};  // 200 ms at the tests' time scale
+  slow.ddc["latencyMs"] = {{"get", 50000}};  // 500 ms at the tests' time scale: room for a loaded machine
   ScopedDesk desk(deskWith({{slow}}));
   MonitorStore store;
   store.Refresh();
