@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -76,6 +77,21 @@ class ServiceStart : public ::testing::Test {
     return pids;
   }
   std::string fakePath() const { return process::executableDirectory() + "/Ostrel"; }
+
+  // A process of this machine named `name` (image "<name>.exe") that runs
+  // for 30 s and never answers: a copy of sleep. nullopt when it cannot run.
+  std::optional<int> startSilent(const std::string& name) const {
+    const std::string path = dir.file(name);
+    {
+      std::ifstream in("/bin/sleep", std::ios::binary);
+      std::ofstream out(path, std::ios::binary);
+      out << in.rdbuf();
+    }
+    if (::chmod(path.c_str(), 0755) != 0) return std::nullopt;
+    const auto pid = process::startArgv({path, "30"});
+    if (!pid || !waitUntil([&] { return process::imageName(*pid) == name + ".exe"; })) return std::nullopt;
+    return pid;
+  }
 
   platform::testing::TempDir dir;
   std::string log;
@@ -218,16 +234,8 @@ TEST_F(ServiceStart, AProcessNamedOstrelx64IsTheService) {
 }
 
 TEST_F(ServiceStart, ANameThatDiffersOnlyInCaseIsNotTheService) {
-  const std::string decoyPath = dir.file("ostrel");
-  {
-    std::ifstream in("/bin/sleep", std::ios::binary);
-    std::ofstream out(decoyPath, std::ios::binary);
-    out << in.rdbuf();
-  }
-  ASSERT_EQ(::chmod(decoyPath.c_str(), 0755), 0);
-  const auto decoy = process::startArgv({decoyPath, "30"});
+  const auto decoy = startSilent("ostrel");
   ASSERT_TRUE(decoy);
-  ASSERT_TRUE(waitUntil([&] { return process::imageName(*decoy) == std::string("ostrel.exe"); }));
   {
     Ostrelink client;
     EXPECT_EQ(peersNamed("Ostrel.exe").size(), 1u);  // its own, started beside the decoy
@@ -241,16 +249,8 @@ TEST_F(ServiceStart, ANameThatDiffersOnlyInCaseIsNotTheService) {
 // still finishing its last job after its last client released it) does not
 // keep a new client waiting: it starts a service of its own beside it.
 TEST_F(ServiceStart, AServiceProcessThatNoLongerAnswersGetsANewOneBesideIt) {
-  const std::string silentPath = dir.file("Ostrel");
-  {
-    std::ifstream in("/bin/sleep", std::ios::binary);
-    std::ofstream out(silentPath, std::ios::binary);
-    out << in.rdbuf();
-  }
-  ASSERT_EQ(::chmod(silentPath.c_str(), 0755), 0);
-  const auto silent = process::startArgv({silentPath, "30"});
+  const auto silent = startSilent("Ostrel");
   ASSERT_TRUE(silent);
-  ASSERT_TRUE(waitUntil([&] { return process::imageName(*silent) == std::string("Ostrel.exe"); }));
   {
     ::testing::internal::CaptureStdout();
     Ostrelink client;
