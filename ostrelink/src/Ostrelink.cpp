@@ -244,16 +244,24 @@ int queryHubCommand(int clientId, const Ostrelink::DisplayEDIDInfo& info, int de
 
 }  // namespace ostrelink::detail
 
+namespace {
+
+platform::rpc::ServiceStarter::Hooks startHooks(OstrelinkImpl& impl) {
+  platform::rpc::ServiceStarter::Hooks h;
+  h.registerOnce = [&impl](platform::rpc::ServiceStarter::Clock::time_point deadline) { return getId(impl, deadline); };
+  h.onRetry = [](int counter) { print("Ostrelink Init try count = %d\r\n", counter); };
+  h.onGiveUp = [&impl](int, std::chrono::milliseconds bound) {
+    print("Ostrelink Init gave up after %d ms\r\n", static_cast<int>(bound.count()));
+    impl.m_n_id = -1;
+  };
+  h.onRegistered = [&impl] { print("Ostrelink Init finish, this->m_n_id = %d\r\n", impl.m_n_id.load()); };
+  return h;
+}
+
+}  // namespace
+
 OstrelinkImpl::OstrelinkImpl()
-    : starter({{ostrelink::kServiceImage64, ostrelink::kServiceImage}, ostrelink::kServiceImage},
-              {[this](platform::rpc::ServiceStarter::Clock::time_point deadline) { return getId(*this, deadline); },
-               [](int counter) { print("Ostrelink Init try count = %d\r\n", counter); },
-               [this](int, std::chrono::milliseconds bound) {
-                 print("Ostrelink Init gave up after %d ms\r\n", static_cast<int>(bound.count()));
-                 m_n_id = -1;
-               },
-               {},
-               [this] { print("Ostrelink Init finish, this->m_n_id = %d\r\n", m_n_id.load()); }}) {}
+    : starter({{ostrelink::kServiceImage64, ostrelink::kServiceImage}, ostrelink::kServiceImage}, startHooks(*this)) {}
 
 Ostrelink::Ostrelink() : impl(new OstrelinkImpl) {
   impl->version = "1.0.0.7";

@@ -34,18 +34,7 @@ std::atomic<int> gLiveObjects{0};
 
 class PirrelinkImpl {
  public:
-  PirrelinkImpl()
-      : processId_(process::currentProcessId()),
-        starter_({{kServiceImage}, kServiceProgram},
-                 {[this](rpc::ServiceStarter::Clock::time_point deadline) { return Register(deadline); },
-                  {},
-                  [](int attempts, std::chrono::milliseconds) {
-                    std::printf("Pirrelink Init gave up after %d tries\r\n", attempts);
-                  },
-                  [](const std::string& program, const std::string& error) {
-                    std::printf("Pirrelink: cannot start %s: %s\n", program.c_str(), error.c_str());
-                  },
-                  [this] { std::printf("Pirrelink Init finish, client id = %d\r\n", clientId_.load()); }}) {}
+  PirrelinkImpl() : processId_(process::currentProcessId()), starter_({{kServiceImage}, kServiceProgram}, hooks()) {}
 
   // Makes sure the service runs and this process is registered with it; false
   // when that could not be done within the bound.
@@ -88,6 +77,19 @@ class PirrelinkImpl {
   int clientId() const { return clientId_.load(); }
 
  private:
+  rpc::ServiceStarter::Hooks hooks() {
+    rpc::ServiceStarter::Hooks h;
+    h.registerOnce = [this](rpc::ServiceStarter::Clock::time_point deadline) { return Register(deadline); };
+    h.onGiveUp = [](int attempts, std::chrono::milliseconds) {
+      std::printf("Pirrelink Init gave up after %d tries\r\n", attempts);
+    };
+    h.onStartFailed = [](const std::string& program, const std::string& error) {
+      std::printf("Pirrelink: cannot start %s: %s\n", program.c_str(), error.c_str());
+    };
+    h.onRegistered = [this] { std::printf("Pirrelink Init finish, client id = %d\r\n", clientId_.load()); };
+    return h;
+  }
+
   bool Register(rpc::ServiceStarter::Clock::time_point deadline) {
     grpc::ClientContext context;
     const auto left = deadline - std::chrono::steady_clock::now();
