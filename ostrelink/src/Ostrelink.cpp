@@ -100,26 +100,9 @@ bool getId(OstrelinkImpl& impl, platform::rpc::ServiceStarter::Clock::time_point
   return false;
 }
 
-// Binds once, then starts the service when missing and registers within
-// `bound` (Init).
-void init(OstrelinkImpl& impl, std::chrono::milliseconds bound, bool always) {
-  if (!impl.bound) {
-    impl.stringBinding = std::string("ncalrpc:[") + ostrelink::kEndpoint + "]";
-    int status = 0;
-    if (!rpc::channel(ostrelink::kEndpoint, &status))
-      print("RpcBindingFromStringBinding() failed with status code %d\n", status);
-    impl.processId = platform::process::currentProcessId();
-  }
-  if (always)
-    impl.starter.startAndRegister(bound);
-  else
-    impl.starter.ensure(bound);
-  impl.bound = true;
-}
-
 // Run first by every operation that makes a call: registers anew when the
 // service it registered with has gone.
-void ensureListener(OstrelinkImpl& impl) { init(impl, rpc::kLaterStartBound, false); }
+void ensureListener(OstrelinkImpl& impl) { impl.starter.ensure(rpc::kLaterStartBound); }
 
 template <class Request>
 void setMonitor(Request& request, int clientId, const Ostrelink::DisplayEDIDInfo& info) {
@@ -263,9 +246,16 @@ platform::rpc::ServiceStarter::Hooks startHooks(OstrelinkImpl& impl) {
 OstrelinkImpl::OstrelinkImpl()
     : starter({{ostrelink::kServiceImage64, ostrelink::kServiceImage}, ostrelink::kServiceImage}, startHooks(*this)) {}
 
+// Init: binds, then starts the service when missing and registers.
 Ostrelink::Ostrelink() : impl(new OstrelinkImpl) {
   impl->version = "1.0.0.7";
-  init(*impl, rpc::kFirstStartBound, true);
+  impl->stringBinding = std::string("ncalrpc:[") + ostrelink::kEndpoint + "]";
+  int status = 0;
+  if (!rpc::channel(ostrelink::kEndpoint, &status))
+    print("RpcBindingFromStringBinding() failed with status code %d\n", status);
+  impl->processId = platform::process::currentProcessId();
+  impl->starter.startAndRegister(rpc::kFirstStartBound);
+  impl->bound = true;
 }
 
 Ostrelink::~Ostrelink() {
