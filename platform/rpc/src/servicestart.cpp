@@ -34,14 +34,18 @@ bool ServiceStarter::isService(int pid) const {
 }
 
 int ServiceStarter::findService(int except) const {
-  std::vector<std::pair<int, std::string>> named;
-  for (const int pid : peerProcessIds()) {
-    if (pid == except) continue;
-    if (auto image = process::imageName(pid)) named.emplace_back(pid, std::move(*image));
+  // The image names first (cheap), the machine only for those that match.
+  std::vector<std::pair<int, size_t>> named;  // pid, index of its image name
+  for (const int pid : process::runningProcessIds()) {
+    if (pid == 0 || pid == except) continue;
+    const auto image = process::imageName(pid);
+    if (!image) continue;
+    const auto it = std::find(service_.images.begin(), service_.images.end(), *image);  // exact, case included
+    if (it != service_.images.end()) named.emplace_back(pid, static_cast<size_t>(it - service_.images.begin()));
   }
-  for (const std::string& image : service_.images)  // exact, letter case included
-    for (const auto& [pid, name] : named)
-      if (name == image) return pid;
+  for (size_t i = 0; i < service_.images.size(); ++i)
+    for (const auto& [pid, index] : named)
+      if (index == i && isPeerProcess(pid)) return pid;
   return 0;
 }
 

@@ -5,7 +5,8 @@
 //
 // A start-and-register:
 //  1. looks for the service (its image names in order, exact, letter case
-//     included, among peerProcessIds()); when none runs, starts the program;
+//     included, among the processes of this machine in the sense of
+//     isPeerProcess()); when none runs, starts the program;
 //  2. registers (one call, which must answer before the bound ends); while
 //     that fails it pauses 100 ms (sleepFor) and tries again, and
 //     - every 200 tries repeats step 1 (the "renewal"),
