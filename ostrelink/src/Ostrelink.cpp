@@ -13,6 +13,7 @@
 
 #include <grpcpp/client_context.h>
 
+#include "CalibrationCodec.h"
 #include "hubcalls.h"
 #include "ostrelink.grpc.pb.h"
 #include "ostrelink/hubwire.h"
@@ -23,6 +24,7 @@
 
 namespace rpc = platform::rpc;
 namespace pb = tavimo::ostrelink;
+namespace codec = ostrelink::codec;
 
 struct OstrelinkImpl {
   OstrelinkImpl();
@@ -392,3 +394,218 @@ int Ostrelink::UpdateHubFirmware(DisplayEDIDInfo& info, std::string& path, std::
 }
 
 const std::string Ostrelink::Version() { return impl->version; }
+
+// ---- user colour calibration ----------------------------------------------
+
+namespace {
+
+uint8_t lowByte(int value) { return static_cast<uint8_t>(value & 0xFF); }
+
+// Procedure 10 for every packet, whatever the result of the one before; the
+// result is the first nonzero one, so a failed middle chunk is not hidden by
+// the chunks after it. An exception ends the operation with -1.
+int sendPackets(OstrelinkImpl& impl, const char* method, const Ostrelink::DisplayEDIDInfo& info,
+                const std::vector<codec::Packet>& packets) {
+  ensureListener(impl);
+  return guarded(method, [&](int& result) {
+    result = 0;
+    for (const codec::Packet& packet : packets) {
+      int answer = -1;
+      const int code = ostrelink::detail::sendHubCommand(impl.m_n_id, info, packet.delayMs, packet.bytes, &answer);
+      if (code != 0) return code;
+      if (result == 0) result = answer;
+    }
+    return 0;
+  });
+}
+
+int sendPacket(OstrelinkImpl& impl, const char* method, const Ostrelink::DisplayEDIDInfo& info,
+               const codec::Packet& packet) {
+  return sendPackets(impl, method, info, {packet});
+}
+
+// Procedure 11 for one packet: the service's result when it is not 0, else
+// what `parse` makes of the reply.
+template <class Parse>
+int readPacket(OstrelinkImpl& impl, const char* method, const Ostrelink::DisplayEDIDInfo& info,
+               const codec::Packet& packet, Parse&& parse) {
+  ensureListener(impl);
+  return guarded(method, [&](int& result) {
+    codec::Bytes reply;
+    int answer = -1;
+    const int code = ostrelink::detail::queryHubCommand(impl.m_n_id, info, packet.delayMs, packet.bytes,
+                                                        packet.replyLength, &reply, &answer);
+    if (code != 0) return code;
+    result = answer != 0 ? answer : parse(reply);
+    return 0;
+  });
+}
+
+}  // namespace
+
+int Ostrelink::SetCurrentUserColorMode(DisplayEDIDInfo& info, UserColorMode& mode) {
+  return sendPacket(*impl, "SetCurrentUserColorMode", info, codec::BuildSetCurrentUserColorMode(lowByte(mode)));
+}
+
+int Ostrelink::GetCurrentUserColorMode(DisplayEDIDInfo& info, UserColorMode& out) {
+  return readPacket(*impl, "GetCurrentUserColorMode", info, codec::BuildGetCurrentUserColorMode(),
+                    [&](const codec::Bytes& reply) {
+                      uint8_t mode = 0;
+                      const int result = codec::ParseCurrentUserColorMode(reply, &mode);
+                      if (result == 0) out = static_cast<UserColorMode>(mode);
+                      return result;
+                    });
+}
+
+int Ostrelink::SetupUserCalibrationData(DisplayEDIDInfo& info, SetupCalibrationData& setup) {
+  return sendPacket(*impl, "SetupUserCalibrationData", info, codec::BuildSetupUserCalibrationData(lowByte(setup)));
+}
+
+int Ostrelink::SetUserCalibrationGamma(DisplayEDIDInfo& info, ScalerType& scalerType, GammaSetColorType& colour,
+                                       GammaType& gammaType, std::function<double(double)> curve) {
+  std::vector<codec::Packet> packets;
+  if (codec::BuildGammaWrite(lowByte(scalerType), lowByte(gammaType), lowByte(colour), curve, &packets) != 0)
+    return -1;
+  return sendPackets(*impl, "SetUserCalibrationGamma", info, packets);
+}
+
+int Ostrelink::GetUserCalibrationGamma(DisplayEDIDInfo& info, ScalerType& scalerType, GammaGetColorType& colour,
+                                       GammaType& gammaType, std::vector<double>& out) {
+  out.clear();
+  const uint8_t scaler = lowByte(scalerType);
+  const uint8_t type = lowByte(gammaType);
+  std::vector<codec::Packet> packets;
+  const int built = codec::BuildGammaRead(scaler, type, lowByte(colour), &packets);
+  if (built != 0) return built;
+  ensureListener(*impl);
+  return guarded("GetUserCalibrationGamma", [&](int& result) {
+    codec::Bytes table;
+    for (const codec::Packet& packet : packets) {
+      codec::Bytes reply;
+      int answer = -1;
+      const int code = ostrelink::detail::queryHubCommand(impl->m_n_id, info, packet.delayMs, packet.bytes,
+                                                          packet.replyLength, &reply, &answer);
+      if (code != 0) return code;
+      if (answer != 0 || codec::ParseGammaChunk(packet, reply, &table) != 0) {
+        result = codec::kBadReply;
+        return 0;
+      }
+    }
+    result = codec::FinishGammaRead(scaler, type, table, &out);
+    return 0;
+  });
+}
+
+int Ostrelink::SetUserCalibrationMatrix(DisplayEDIDInfo& info, UserColorMode& mode, ScalerType& scalerType,
+                                        std::vector<std::vector<double>>& matrix) {
+  codec::Packet packet;
+  if (codec::BuildSetUserCalibrationMatrix(lowByte(mode), lowByte(scalerType), matrix, &packet) != 0) return -1;
+  return sendPacket(*impl, "SetUserCalibrationMatrix", info, packet);
+}
+
+int Ostrelink::GetUserCalibrationMatrix(DisplayEDIDInfo& info, UserColorMode& mode, ScalerType& scalerType,
+                                        std::vector<std::vector<double>>& out) {
+  out.clear();
+  const uint8_t scaler = lowByte(scalerType);
+  codec::Packet packet;
+  if (codec::BuildGetUserCalibrationMatrix(lowByte(mode), scaler, &packet) != 0) return -1;
+  return readPacket(*impl, "GetUserCalibrationMatrix", info, packet, [&](const codec::Bytes& reply) {
+    return codec::ParseUserCalibrationMatrix(scaler, reply, &out);
+  });
+}
+
+int Ostrelink::SetupRgbPattern(DisplayEDIDInfo& info, RgbPatternMode& pattern, int r, int g, int b) {
+  codec::Packet packet;
+  if (codec::BuildSetupRgbPattern(lowByte(pattern), r, g, b, &packet) != 0) return -1;
+  return sendPacket(*impl, "SetupRgbPattern", info, packet);
+}
+
+int Ostrelink::SetCalibrationTime(DisplayEDIDInfo& info, UserColorMode& mode, tm& time) {
+  codec::Packet packet;
+  if (codec::BuildSetCalibrationTime(lowByte(mode), time, &packet) != 0) return -1;
+  return sendPacket(*impl, "SetCalibrationTime", info, packet);
+}
+
+int Ostrelink::GetCalibrationTime(DisplayEDIDInfo& info, UserColorMode& mode, tm& out) {
+  const uint8_t m = lowByte(mode);
+  return readPacket(*impl, "GetCalibrationTime", info, codec::BuildGetCalibrationTime(m),
+                    [&](const codec::Bytes& reply) { return codec::ParseCalibrationTime(m, reply, &out); });
+}
+
+int Ostrelink::ClearUserCalibrationUniformityData(DisplayEDIDInfo& info, UserColorMode& mode) {
+  return sendPacket(*impl, "ClearUserCalibrationUniformityData", info,
+                    codec::BuildClearUserCalibrationUniformityData(lowByte(mode)));
+}
+
+int Ostrelink::SetupUserCalibrationUniformityData(DisplayEDIDInfo& info, UserColorMode& mode,
+                                                  std::vector<double>& first, std::vector<double>& second,
+                                                  std::vector<double>& third) {
+  std::vector<codec::Packet> packets;
+  if (codec::BuildUniformityData(lowByte(mode), first, second, third, &packets) != 0) return -1;
+  return sendPackets(*impl, "SetupUserCalibrationUniformityData", info, packets);
+}
+
+int Ostrelink::SaveUserCalibrationUniformityData(DisplayEDIDInfo& info) {
+  return sendPacket(*impl, "SaveUserCalibrationUniformityData", info, codec::BuildSaveUserCalibrationUniformityData());
+}
+
+int Ostrelink::SetUserCalibrationUniformity(DisplayEDIDInfo& info, UserColorMode& mode,
+                                            UserCalibrationUniformity& value) {
+  return sendPacket(*impl, "SetUserCalibrationUniformity", info,
+                    codec::BuildSetUserCalibrationUniformity(lowByte(mode), lowByte(value)));
+}
+
+int Ostrelink::GetUserCalibrationUniformity(DisplayEDIDInfo& info, UserColorMode& mode,
+                                            UserCalibrationUniformity& out) {
+  return readPacket(*impl, "GetUserCalibrationUniformity", info,
+                    codec::BuildGetUserCalibrationUniformity(lowByte(mode)), [&](const codec::Bytes& reply) {
+                      uint8_t value = 0;
+                      const int result = codec::ParseUserCalibrationUniformity(reply, &value);
+                      if (result == 0) out = static_cast<UserCalibrationUniformity>(value);
+                      return result;
+                    });
+}
+
+int Ostrelink::SetPresetColorAdditionalMatrix(DisplayEDIDInfo& info, ScalerType& scalerType,
+                                              std::vector<std::vector<double>>& matrix) {
+  codec::Packet packet;
+  if (codec::BuildSetPresetColorAdditionalMatrix(lowByte(scalerType), matrix, &packet) != 0) return -1;
+  return sendPacket(*impl, "SetPresetColorAdditionalMatrix", info, packet);
+}
+
+int Ostrelink::GetPresetColorAdditionalMatrix(DisplayEDIDInfo& info, ScalerType& scalerType,
+                                              std::vector<std::vector<double>>& out) {
+  const uint8_t scaler = lowByte(scalerType);
+  codec::Packet packet;
+  if (codec::BuildGetPresetColorAdditionalMatrix(scaler, &packet) != 0) return -1;
+  return readPacket(*impl, "GetPresetColorAdditionalMatrix", info, packet, [&](const codec::Bytes& reply) {
+    return codec::ParsePresetColorAdditionalMatrix(scaler, reply, &out);
+  });
+}
+
+int Ostrelink::SetPresetColorAdditionalMatrixStatus(DisplayEDIDInfo& info, bool& on) {
+  return sendPacket(*impl, "SetPresetColorAdditionalMatrixStatus", info,
+                    codec::BuildSetPresetColorAdditionalMatrixStatus(on));
+}
+
+int Ostrelink::GetPresetColorAdditionalMatrixStatus(DisplayEDIDInfo& info, bool& out) {
+  return readPacket(*impl, "GetPresetColorAdditionalMatrixStatus", info,
+                    codec::BuildGetPresetColorAdditionalMatrixStatus(), [&](const codec::Bytes& reply) {
+                      return codec::ParsePresetColorAdditionalMatrixStatus(reply, &out);
+                    });
+}
+
+int Ostrelink::GetPanelDefaultMatrix(DisplayEDIDInfo& info, std::vector<unsigned char>& out) {
+  out.clear();
+  return readPacket(*impl, "GetPanelDefaultMatrix", info, codec::BuildGetPanelDefaultMatrix(),
+                    [&](const codec::Bytes& reply) { return codec::ParsePanelDefaultMatrix(reply, &out); });
+}
+
+int Ostrelink::DecodeCharGammaToDoubleGamma(ScalerType& scalerType, GammaType& gammaType,
+                                            std::vector<unsigned char>& bytes, std::vector<double>& out) {
+  return codec::DecodeGammaTable(lowByte(scalerType), lowByte(gammaType), bytes, &out);
+}
+
+int Ostrelink::GetGammaStep(ScalerType& scalerType, GammaType& gammaType, int& out) {
+  return codec::GammaStep(lowByte(scalerType), lowByte(gammaType), &out);
+}
