@@ -158,6 +158,22 @@ std::vector<Operation> AllOperations() {
   };
 }
 
+// The captured lines of the firmware operations (the Displayer's worker
+// thread logs its loop at any moment).
+std::vector<std::string> FirmwareLines(LogCapture& capture) {
+  static const char* const prefixes[] = {
+      "[Monicore] Scaler firmware path = ", "[Monicore] dw_", "[Monicore] w_", "[Monicore] Hub firmware path = ",
+      "[Monicore] Model name = ", "[Monicore] SN = ", "[Monicore] GetScalerVersion = ", "[Monicore] GetHubVersion = "};
+  std::vector<std::string> out;
+  for (const auto& line : capture.Lines())
+    for (const char* prefix : prefixes)
+      if (line.rfind(prefix, 0) == 0) {
+        out.push_back(line);
+        break;
+      }
+  return out;
+}
+
 }  // namespace
 
 // The guard of every operation, in its order: no dispatcher, the wrong
@@ -363,7 +379,7 @@ TEST_F(ScalerSets, FirmwareUpdatesLogTheirParametersAndReportProgress) {
   std::string version = "kept";
   EXPECT_EQ(unbound.firmwareUpdate.GetScalerVersion(version, error), -1);
   EXPECT_EQ(error, ErrorTypeNone);
-  EXPECT_TRUE(capture.Lines().empty());
+  EXPECT_TRUE(FirmwareLines(capture).empty());
   EXPECT_TRUE(server.calls().empty());
 
   ASSERT_TRUE(displayer->Switch(ControlCommandPathUSBHub));
@@ -406,5 +422,5 @@ TEST_F(ScalerSets, FirmwareUpdatesLogTheirParametersAndReportProgress) {
       "[Monicore] Model name = KW27Q\n",
       "[Monicore] SN = AB12CD34EF56\n",
   };
-  EXPECT_EQ(capture.Lines(), expected);
+  EXPECT_EQ(FirmwareLines(capture), expected);
 }
