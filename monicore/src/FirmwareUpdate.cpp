@@ -27,25 +27,6 @@ void ScalarUpdateParam::GetParam(unsigned long& wp, unsigned long& pp, unsigned 
 
 namespace {
 
-// The firmware commander with its USB-hub client, or null with *answer set.
-DisplayCommander* Target(DisplayFunctioner* functioner, ErrorType& error, int* answer) {
-  if (!functioner) {
-    *answer = -1;
-    return nullptr;
-  }
-  DisplayCommander* commander = functioner->GetFirmwareCommander();
-  if (!commander || functioner->GetPath() == ControlCommandPathVideoPort) {
-    error = ErrorTypeNotOnThisPath;
-    *answer = 1;
-    return nullptr;
-  }
-  if (!commander->usbHubClient) {
-    *answer = 1;
-    return nullptr;
-  }
-  return commander;
-}
-
 std::string Hex32(uint32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%08x", static_cast<unsigned>(value));
@@ -59,7 +40,7 @@ std::string Text(const std::string& counted) { return std::string(counted.c_str(
 
 int FirmwareUpdate::GetScalerVersion(std::string& version, ErrorType& error) {
   int answer = 0;
-  DisplayCommander* c = Target(displayFunctioner, error, &answer);
+  DisplayCommander* c = USBHubTarget(error, &answer);
   if (!c) return answer;
   const int result = c->usbHubClient->GetScalerVersion(c->usbHubRecord, version);
   RuntimeLog("[Monicore] GetScalerVersion = ", Text(version));
@@ -68,7 +49,7 @@ int FirmwareUpdate::GetScalerVersion(std::string& version, ErrorType& error) {
 
 int FirmwareUpdate::GetHubVersion(std::string& version, ErrorType& error) {
   int answer = 0;
-  DisplayCommander* c = Target(displayFunctioner, error, &answer);
+  DisplayCommander* c = USBHubTarget(error, &answer);
   if (!c) return answer;
   const int result = c->usbHubClient->GetHubVersion(c->usbHubRecord, version);
   RuntimeLog("[Monicore] GetHubVersion = ", Text(version));
@@ -78,7 +59,7 @@ int FirmwareUpdate::GetHubVersion(std::string& version, ErrorType& error) {
 int FirmwareUpdate::UpdateScalerFirmware(std::string& path, ScalarUpdateParam& param,
                                          std::function<void(float)> progress, ErrorType& error) {
   int answer = 0;
-  DisplayCommander* c = Target(displayFunctioner, error, &answer);
+  DisplayCommander* c = USBHubTarget(error, &answer);
   if (!c) return answer;
   RuntimeLog("[Monicore] Scaler firmware path = ", path);
   RuntimeLog("[Monicore] dw_wp_addr = ", Hex32(param.dw_wp_addr));
@@ -95,7 +76,7 @@ int FirmwareUpdate::UpdateScalerFirmware(std::string& path, ScalarUpdateParam& p
 
 int FirmwareUpdate::UpdateHubFirmware(std::string& path, std::function<void(float)> progress, ErrorType& error) {
   int answer = 0;
-  DisplayCommander* c = Target(displayFunctioner, error, &answer);
+  DisplayCommander* c = USBHubTarget(error, &answer);
   if (!c) return answer;
   RuntimeLog("[Monicore] Hub firmware path = ", path);
   RuntimeLog("[Monicore] Model name = ", c->usbHubRecord.modelName);

@@ -25,8 +25,6 @@
 #include "monicore/DisplayFunctionBaseSet.h"
 #include "monicore/ErrorType.h"
 
-class DisplayCommander;
-
 // The enumerations travel unchanged as one byte to the scaler.
 enum UserColorMode : int {
   UserColorModeNone = 0,
@@ -95,7 +93,9 @@ class ScalarControlSet : public DisplayFunctionBaseSet {
   int GetPostGammaStep(ScalarType& type, int& step, ErrorType& error);
 
  private:
-  // The firmware commander with its USB-hub client when the guard lets the
-  // operation through; else null with *answer set.
-  DisplayCommander* Target(ErrorType& error, bool needsMode, int* answer) const;
+  // Runs call(commander, client) when the guard lets the operation through
+  // (with needsMode, only once a user colour mode is cached); else the
+  // guard's answer.
+  template <class Call>
+  int Forward(ErrorType& error, bool needsMode, Call&& call);
 };
