@@ -3,6 +3,7 @@
 // packets to the simulated bridge; the scaler behind hub H1 keeps the command
 // set's state on the desk, its independent check of the codec.
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -51,10 +52,12 @@ TEST_F(CalibrationEndToEnd, GammaTablesOfBothScalerGenerationsRoundTrip) {
     int scaler;
     Ostrelink::GammaType gamma;
     int set, get;  // colour bytes
-    size_t values;
+    size_t values, bytes;
   } cases[] = {
-      {0, Ostrelink::GammaTypePreUserMode1, 0x10, 0, 65},    {0, Ostrelink::GammaTypePostUserMode2, 0x12, 2, 268},
-      {1, Ostrelink::GammaTypePreUserMode3, 0x10, 0, 129},   {1, Ostrelink::GammaTypePostUserMode1, 0x11, 1, 1091},
+      {0, Ostrelink::GammaTypePreUserMode1, 0x10, 0, 65, 101},
+      {0, Ostrelink::GammaTypePostUserMode2, 0x12, 2, 268, 411},
+      {1, Ostrelink::GammaTypePreUserMode3, 0x10, 0, 129, 197},
+      {1, Ostrelink::GammaTypePostUserMode1, 0x11, 1, 1091, 2182},
   };
   for (const auto& c : cases) {
     auto scaler = static_cast<Ostrelink::ScalerType>(c.scaler);
@@ -62,6 +65,14 @@ TEST_F(CalibrationEndToEnd, GammaTablesOfBothScalerGenerationsRoundTrip) {
     auto get = static_cast<Ostrelink::GammaGetColorType>(c.get);
     auto gamma = c.gamma;
     ASSERT_EQ(client().SetUserCalibrationGamma(h1_, scaler, set, gamma, curve), 0) << c.values;
+    // The scaler keeps the whole table under the read colour.
+    char type[8];
+    std::snprintf(type, sizeof type, "0x%02X", static_cast<unsigned>(c.gamma));
+    const std::string stored = calibration()["gamma"][type].value(std::to_string(c.get), "");
+    EXPECT_EQ(stored.size(), 2 * c.bytes) << c.values;
+    if (c.values == 1091) {
+      EXPECT_EQ(stored.substr(stored.size() - 4), "3fff");  // the top code, full scale
+    }
     std::vector<double> values;
     ASSERT_EQ(client().GetUserCalibrationGamma(h1_, scaler, get, gamma, values), 0) << c.values;
     ASSERT_EQ(values.size(), c.values);
@@ -73,6 +84,25 @@ TEST_F(CalibrationEndToEnd, GammaTablesOfBothScalerGenerationsRoundTrip) {
       EXPECT_NEAR(values[k], curve(x), StepOf(post, c.scaler)) << c.values << " value " << k;
     }
   }
+}
+
+// A pre-gamma curve that passes only the first boundary is stored with the
+// marker 0xFF for the second and comes back at its own scale.
+TEST_F(CalibrationEndToEnd, APreGammaCurveBelowTheSecondBoundaryComesBackWithinOneStep) {
+  const auto curve = [](double x) { return 0.2 * x; };
+  Ostrelink::ScalerType scaler = Ostrelink::ScalerType1;
+  Ostrelink::GammaSetColorType set = Ostrelink::GammaSetColorChannel0;
+  Ostrelink::GammaGetColorType get = Ostrelink::GammaGetColorChannel0;
+  Ostrelink::GammaType gamma = Ostrelink::GammaTypePreUserMode2;
+  ASSERT_EQ(client().SetUserCalibrationGamma(h1_, scaler, set, gamma, curve), 0);
+  const std::string stored = calibration()["gamma"]["0x02"].value("0", "");
+  ASSERT_EQ(stored.size(), 2u * 197);
+  EXPECT_EQ(stored.substr(stored.size() - 4), "27ff");  // boundaries at value 40 and never
+  std::vector<double> values;
+  ASSERT_EQ(client().GetUserCalibrationGamma(h1_, scaler, get, gamma, values), 0);
+  ASSERT_EQ(values.size(), 129u);
+  for (size_t k = 0; k < values.size(); ++k)
+    EXPECT_NEAR(values[k], curve(k / 128.0), (k >= 40 ? 4.0 : 1.0) / 65535) << k;
 }
 
 TEST_F(CalibrationEndToEnd, EveryOtherOperationRoundTrips) {
@@ -143,9 +173,27 @@ TEST_F(CalibrationEndToEnd, EveryOtherOperationRoundTrips) {
   ASSERT_EQ(client().SetupUserCalibrationData(h1_, setup), 0);
   auto pattern = static_cast<Ostrelink::RgbPatternMode>(1);
   ASSERT_EQ(client().SetupRgbPattern(h1_, pattern, 1023, 512, 0), 0);
+  editHub("H1", [](Json& h) { h["panelDefaultMatrix"] = "0102030405060708090a"; });
   std::vector<unsigned char> panel;
   ASSERT_EQ(client().GetPanelDefaultMatrix(h1_, panel), 0);
-  EXPECT_EQ(panel.size(), 10u);
+  EXPECT_EQ(panel, (std::vector<unsigned char>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+
+  // What the scaler keeps, element words low byte first (-0.125 is 0xE001,
+  // -0.75 0x4001, -0.5 0x8001, -1 0x0001).
+  const Json state = calibration();
+  EXPECT_EQ(state.value("userColorMode", 0), 2);
+  EXPECT_EQ(state["userMatrix"].value("2", ""), "004001e00000001001e00080014000000080");
+  EXPECT_EQ(state.value("presetMatrix", ""), "002001800010000001e000c0010000400000");
+  EXPECT_EQ(state.value("presetMatrixStatus", 0), 1);
+  EXPECT_EQ(state["time"]["3"], Json::array({5, 3, 24, 14, 30}));
+  EXPECT_EQ(state["uniformity"].value("3", 0), 1);
+  EXPECT_EQ(state["uniformityData"]["3"].value("packets", 0), 3);
+  const std::string points = state["uniformityData"]["3"].value("data", "");
+  EXPECT_EQ(points.size(), 2u * 5 * 45);
+  EXPECT_EQ(points.substr(0, 10), "1800080000");  // 0.5, 1.0, 1.5: A 0x800, B 0, C -2048 with bit 12
+  EXPECT_EQ(state["uniformityDataSaved"]["3"], state["uniformityData"]["3"]);
+  EXPECT_EQ(state.value("setup", 0), 1);
+  EXPECT_EQ(state["rgbPattern"], (Json{{"pattern", 1}, {"r", 1023}, {"g", 512}, {"b", 0}}));
 }
 
 TEST_F(CalibrationEndToEnd, AChunkedWriteThatFailsAtTheFifthChunkSendsAllAndAnswersMinusSix) {
@@ -160,6 +208,9 @@ TEST_F(CalibrationEndToEnd, AChunkedWriteThatFailsAtTheFifthChunkSendsAllAndAnsw
   for (const auto& packet : writtenPackets("H1"))
     if (packet.rfind("9003f110", 2) == 2) ++chunks;
   EXPECT_EQ(chunks, 19);
+  int injected = 0;
+  for (const auto& line : bridgeLines("WriteI2C", "H1")) injected += line.value("outcome", "") == "injected" ? 1 : 0;
+  EXPECT_EQ(injected, 1);
 }
 
 TEST_F(CalibrationEndToEnd, AScalerStatusOfThreeGivesMinusSix) {
@@ -173,6 +224,13 @@ TEST_F(CalibrationEndToEnd, AScalerStatusOfThreeGivesMinusSix) {
   Ostrelink::GammaType gamma = Ostrelink::GammaTypePreUserMode1;
   EXPECT_EQ(client().GetUserCalibrationGamma(h1_, scaler, colour, gamma, values), -6);
   EXPECT_TRUE(values.empty());
+}
+
+TEST_F(CalibrationEndToEnd, APresetMatrixStatusOfThreeReadsOffWithMinusSix) {
+  editHub("H1", [](Json& h) { h["calibration"]["presetMatrixStatus"] = 3; });
+  bool on = true;
+  EXPECT_EQ(client().GetPresetColorAdditionalMatrixStatus(h1_, on), -6);
+  EXPECT_FALSE(on);
 }
 
 }  // namespace
