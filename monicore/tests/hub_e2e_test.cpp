@@ -137,7 +137,18 @@ TEST_F(MonicoreHub, AWholeCalibrationSessionAfterTheSwitchToTheHubPath) {
   ASSERT_EQ(scaler().GetUserCalibrationUniformity(uniformity, error), 0);
   EXPECT_EQ(uniformity, 1);
   EXPECT_EQ(error, ErrorTypeNone);
-  EXPECT_TRUE(HubOnDesk().contains("calibration"));
+
+  // What the scaler kept: everything under the cached mode 2.
+  const Json state = HubOnDesk()["calibration"];
+  EXPECT_EQ(state.value("userColorMode", 0), 2);
+  EXPECT_EQ(state.value("setup", 0), 1);
+  EXPECT_EQ(state["gamma"]["0x02"].value("0", "").size(), 2u * 197);
+  for (const char* colour : {"0", "1", "2"}) EXPECT_EQ(state["gamma"]["0xF2"].value(colour, "").size(), 2u * 2182);
+  EXPECT_TRUE(state["userMatrix"].contains("2"));
+  EXPECT_EQ(state["time"]["2"], Json::array({5, 3, 24, 14, 30}));
+  EXPECT_EQ(state["uniformityData"]["2"].value("packets", 0), 2);
+  EXPECT_EQ(state["uniformityDataSaved"]["2"], state["uniformityData"]["2"]);
+  EXPECT_EQ(state["uniformity"].value("2", 0), 1);
 }
 
 TEST_F(MonicoreHub, TheGuardAnswersOnePerPath) {
