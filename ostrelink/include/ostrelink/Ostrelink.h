@@ -26,7 +26,8 @@
 // the scaler cannot store, uniformity vectors of different or zero length
 // (or more than 5120 points), RGB values outside 0..65535, a calibration time
 // outside 2000..2255 or with a field out of its range. A write of several
-// chunks sends every chunk and answers the first failure among them.
+// chunks sends every chunk and answers the first failure among them (a
+// call that fails in the RPC runtime ends it with -1).
 // Enumerations travel as their low byte; their types take any value.
 
 #include <ctime>
