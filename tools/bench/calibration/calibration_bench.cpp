@@ -4,7 +4,7 @@
 //           chunks) through an Ostrel process and its simulated bridge
 //   bridge  the same packets handed to the simulated bridge in this process,
 //           in the service's device frame (close, open, bus speed, write,
-//           read, close)
+//           read, close); the two roads take turns, round by round
 // All pacing is scaled to 0 (TAVIMO_TIME_SCALE=0), so the figures are the
 // road alone; "added per chunk" is what the client, the RPC and the service
 // add to each chunk (target: under 1 ms).
@@ -32,13 +32,11 @@ namespace bridge = platform::hubbridge;
 namespace codec = ostrelink::codec;
 using Clock = std::chrono::steady_clock;
 
-double medianMs(const std::function<bool()>& road, int rounds, bool* ok) {
-  std::vector<double> ms;
-  for (int i = 0; i < rounds; ++i) {
-    const auto t0 = Clock::now();
-    if (!road()) *ok = false;
-    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-  }
+double elapsedMs(Clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+double median(std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
   return ms[ms.size() / 2];
 }
@@ -78,7 +76,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   bool ok = true;
-  double stackWrite = 0, stackRead = 0;
+  // The roads take turns round by round, so that both meet the same load of
+  // the machine.
+  std::vector<double> stackWrite, stackRead, bridgeWrite, bridgeRead;
   {
     Ostrelink client;
     std::vector<Ostrelink::DisplayEDIDInfo> monitors;
@@ -92,27 +92,35 @@ int main(int argc, char** argv) {
     Ostrelink::GammaGetColorType get = Ostrelink::GammaGetColorChannel0;
     Ostrelink::GammaType post = Ostrelink::GammaTypePostUserMode1;
     std::vector<double> values;
-    stackWrite = medianMs([&] { return client.SetUserCalibrationGamma(info, scaler, set, post, curve) == 0; },
-                          rounds, &ok);
-    stackRead = medianMs([&] { return client.GetUserCalibrationGamma(info, scaler, get, post, values) == 0; }, rounds,
-                         &ok);
-    if (values.size() != 1091) ok = false;
+    const int hid = 0;  // the sample desk's one hub
+    const auto inProcess = [&](const std::vector<codec::Packet>& packets) {
+      return std::all_of(packets.begin(), packets.end(), [&](const auto& p) { return frame(hid, p); });
+    };
+    for (int round = 0; round < rounds; ++round) {
+      auto t0 = Clock::now();
+      if (client.SetUserCalibrationGamma(info, scaler, set, post, curve) != 0) ok = false;
+      stackWrite.push_back(elapsedMs(t0));
+      t0 = Clock::now();
+      if (!inProcess(writes)) ok = false;
+      bridgeWrite.push_back(elapsedMs(t0));
+      t0 = Clock::now();
+      if (client.GetUserCalibrationGamma(info, scaler, get, post, values) != 0 || values.size() != 1091) ok = false;
+      stackRead.push_back(elapsedMs(t0));
+      t0 = Clock::now();
+      if (!inProcess(reads)) ok = false;
+      bridgeRead.push_back(elapsedMs(t0));
+    }
   }
   platform::testing::endServicesOfThisTest(2000);
-  const int hid = 0;  // the sample desk's one hub
-  const double bridgeWrite = medianMs(
-      [&] { return std::all_of(writes.begin(), writes.end(), [&](const auto& p) { return frame(hid, p); }); }, rounds,
-      &ok);
-  const double bridgeRead = medianMs(
-      [&] { return std::all_of(reads.begin(), reads.end(), [&](const auto& p) { return frame(hid, p); }); }, rounds,
-      &ok);
-
+  const auto line = [](const char* what, const std::vector<double>& stack, const std::vector<double>& bridgeMs,
+                       size_t chunks) {
+    const double s = median(stack), b = median(bridgeMs);
+    std::printf("%-5s  stack %8.2f ms | bridge %8.2f ms | ratio %.2f | added per chunk %.3f ms (%zu chunks)\n", what,
+                s, b, s / b, (s - b) / static_cast<double>(chunks), chunks);
+  };
   std::printf("%d rounds each, median of a whole table\n", rounds);
-  std::printf("write  stack %8.2f ms | bridge %8.2f ms | ratio %.2f | added per chunk %.3f ms (%zu chunks)\n",
-              stackWrite, bridgeWrite, stackWrite / bridgeWrite, (stackWrite - bridgeWrite) / writes.size(),
-              writes.size());
-  std::printf("read   stack %8.2f ms | bridge %8.2f ms | ratio %.2f | added per chunk %.3f ms (%zu chunks)\n",
-              stackRead, bridgeRead, stackRead / bridgeRead, (stackRead - bridgeRead) / reads.size(), reads.size());
+  line("write", stackWrite, bridgeWrite, writes.size());
+  line("read", stackRead, bridgeRead, reads.size());
   if (!ok) std::printf("warning: some calls failed; the figures are not comparable\n");
   return ok ? 0 : 1;
 }
