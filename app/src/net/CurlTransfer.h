@@ -105,6 +105,11 @@ struct CurlTransferResult {
   bool ok() const { return completed() && statusRead && httpStatus == 200; }
 };
 
+// True: every running transfer aborts at its next progress report (libcurl
+// makes one at least every second) and every new one at once, with aborted
+// set in its result. The program sets it as it quits. Any thread.
+void setAllCurlTransfersAborted(bool aborted);
+
 // Performs one synchronous transfer. Never throws; every failure is in the
 // result (nothing is logged here: callers log with their own prefix).
 CurlTransferResult performCurlTransfer(const CurlTransferRequest& request);

@@ -12,6 +12,7 @@
 
 #include "core/CAppRunningHandler.h"
 #include "core/CLogMessageHandler.h"
+#include "core/CTerminationSignals.h"
 #include "shell/Controller.h"
 #include "shell/ControllerFactory.h"
 #include "events/CDisplayChangeMessageSource.h"
@@ -49,6 +50,7 @@ void reportFirstFrame(QQmlApplicationEngine* engine) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  CTerminationSignals::ignoreBrokenPipe();  // the log echo may go to a closed pipe
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
       Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
   QT_WARNING_PUSH
@@ -65,6 +67,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral(TAVIMO_APPLICATION_NAME));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVIMO_VERSION));
     installExtraCaForQt();  // TAVIMO_EXTRA_CA for images and video loaded by QML
+    // SIGTERM, SIGINT and SIGHUP quit the way the window does.
+    auto terminationSignals = std::make_unique<CTerminationSignals>(nullptr);
     auto engine = std::make_unique<QQmlApplicationEngine>();
     auto runningHandler = std::make_shared<CAppRunningHandler>(nullptr);
 
@@ -73,6 +77,7 @@ int main(int argc, char* argv[]) {
       runningHandler->sendRaiseRequest();
       runningHandler.reset();
       engine.reset();
+      terminationSignals.reset();
       application.reset();
       return -1;
     }
@@ -98,6 +103,7 @@ int main(int argc, char* argv[]) {
     controllerFactory.reset();
     runningHandler.reset();
     engine.reset();
+    terminationSignals.reset();
     application.reset();
   }
   return result;
