@@ -54,10 +54,19 @@ class TavimoRun {
     return true;
   }
 
+  // The exit code; 1000 when it did not end in time, 2000 when a signal
+  // ended it.
   int waitForExit(int timeoutMs = 15000) {
     if (!process_.waitForFinished(timeoutMs)) return 1000;
     output_ += QString::fromLocal8Bit(process_.readAll());
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : 2000;
+  }
+
+  // Closes the reading end of the program's output pipe, as `Tavimo | head -1`
+  // does once it has its line.
+  void closeOutput() {
+    output_ += QString::fromLocal8Bit(process_.readAll());
+    process_.closeReadChannel(QProcess::StandardOutput);
   }
 
   void signal(int number) { ::kill(static_cast<pid_t>(process_.processId()), number); }
