@@ -203,7 +203,13 @@ TEST(EventPumpingWait, QuitEndsTheWaitAndEveryLaterOne) {
   EXPECT_FALSE(first);
   EXPECT_FALSE(second);
   EXPECT_TRUE(CProgramQuit::isQuitting());
-  EXPECT_EQ(CEventPumpingWait::run([] { return 42; }), 0);  // no result once quitting
+  // A job not done yet has no result once quitting.
+  EXPECT_EQ(CEventPumpingWait::run([&] {
+              while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              return 42;
+            }),
+            0);
+  release = true;
   CProgramQuit::resetForTest();
   EXPECT_EQ(CEventPumpingWait::run([] { return 42; }), 42);
 }
