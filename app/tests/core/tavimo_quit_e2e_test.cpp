@@ -67,13 +67,13 @@ class TavimoQuit : public ::testing::Test {
   }
   void TearDown() override { platform::testing::endServicesOfThisTest(); }
 
-  // A catalogue server whose answer to `stalledGlob` never comes in time;
-  // the configuration points the program at it.
-  void startServer(const QString& stalledGlob) {
+  // A catalogue server whose answer to `stalledGlob` does not come in time
+  // (nothing, or a trickle of two bytes a second); the configuration points
+  // the program at it.
+  void startServer(const QString& stalledGlob, bool trickle) {
     ASSERT_TRUE(server_.start());
-    if (!stalledGlob.isEmpty()) {
-      server_.setFaults(QJsonObject{{stalledGlob, QJsonObject{{"stall", kStallSeconds}}}});
-    }
+    server_.setFaults(QJsonObject{
+        {stalledGlob, trickle ? QJsonObject{{"trickle", 2}} : QJsonObject{{"stall", kStallSeconds}}}});
     const QString data = home_ + "/.local/share/Tavimo";
     ASSERT_TRUE(QDir().mkpath(data));
     QFile config(data + "/config.json");
@@ -99,6 +99,7 @@ struct StallCase {
   const char* name;
   const char* stalled;  // the document whose answer does not come
   bool bySignal;        // SIGTERM, else the window's quit
+  bool trickle = false;  // a trickle rather than silence
 };
 
 class TavimoQuitWhileWaiting : public TavimoQuit,
@@ -109,7 +110,7 @@ class TavimoQuitWhileWaiting : public TavimoQuit,
 // running nested; a quit ends each of them and aborts the transfer.
 TEST_P(TavimoQuitWhileWaiting, QuitEndsTheProgramAtOnce) {
   const QString stalled = GetParam().stalled;
-  startServer("*/" + stalled);
+  startServer("*/" + stalled, GetParam().trickle);
   const QString trigger = home_ + "/quit-now";
   QStringList environment = {"TAVIMO_EXTRA_CA=" + server_.caFile()};
   if (!GetParam().bySignal) {
@@ -139,7 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StallCase{"ApplicationDocuments", "applicationInfo.json", true},
                       StallCase{"ApplicationListFromTheWindow", "applicationList.json", false},
                       StallCase{"ApplicationDocumentsFromTheWindow", "applicationInfo.json",
-                                false}),
+                                false},
+                      StallCase{"TricklingListFromTheWindow", "applicationList.json", false, true},
+                      StallCase{"TricklingSelfUpdateCheck", "softwareUpdateInfo.json", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SignalCase {
