@@ -1,7 +1,11 @@
 #pragma once
 // One Tavimo program started as a user would, offscreen, with its own home
 // and data folders, and its output collected (shared by the end-to-end tests).
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -14,6 +18,17 @@
 namespace tavimo_test {
 
 inline QString tavimoPath() { return QString::fromStdString(platform::testing::binDir()) + "/Tavimo"; }
+
+// Writes the configuration of a Tavimo run in `home`: the catalogue server at
+// `url`, past the tutorial. False when it cannot be written.
+inline bool configureCatalogue(const QString& home, const QString& url) {
+  const QString data = home + "/.local/share/Tavimo";
+  QFile config(data + "/config.json");
+  return QDir().mkpath(data) && config.open(QIODevice::WriteOnly) &&
+         config.write(QJsonDocument(QJsonObject{{"replaceDefaultRootUrl", url},
+                                                {"skipTutorialPage", true}})
+                          .toJson()) > 0;
+}
 
 // One Tavimo process with its output collected.
 class TavimoRun {

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
 
@@ -74,13 +73,7 @@ class TavimoQuit : public ::testing::Test {
     ASSERT_TRUE(server_.start());
     server_.setFaults(QJsonObject{
         {stalledGlob, trickle ? QJsonObject{{"trickle", 2}} : QJsonObject{{"stall", kStallSeconds}}}});
-    const QString data = home_ + "/.local/share/Tavimo";
-    ASSERT_TRUE(QDir().mkpath(data));
-    QFile config(data + "/config.json");
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write(QJsonDocument(QJsonObject{{"replaceDefaultRootUrl", server_.url()},
-                                           {"skipTutorialPage", true}})
-                     .toJson());
+    ASSERT_TRUE(tavimo_test::configureCatalogue(home_, server_.url()));
   }
 
   bool requested(const QString& suffix) {
