@@ -207,10 +207,10 @@ struct EasyHandle {
 
 }  // namespace
 
-CurlGlobal::CurlGlobal() {
-  initOnce();
-  share();
-}
+// libcurl is loaded and initialised by the first transfer (CurlLibrary.cpp),
+// not at the start: its initialisation is thread-safe in the libcurl we use
+// (7.84 and later) and initOnce serialises ours.
+CurlGlobal::CurlGlobal() = default;
 
 CurlGlobal::~CurlGlobal() {
   g_shareClosed.store(true, std::memory_order_release);

@@ -21,7 +21,7 @@
 //    one server reuse their connections.
 //
 // Thread: performCurlTransfer may be called from any thread at the same time.
-// CurlGlobal must be constructed once in main, before any other thread runs.
+// CurlGlobal is constructed once in main; its end releases libcurl's globals.
 
 #include <QByteArray>
 #include <QList>
@@ -32,8 +32,8 @@
 
 class CurlGlobal {
  public:
-  // curl_global_init; on failure transfers still try (libcurl then inits
-  // lazily) and the failure is logged.
+  // Nothing yet: the first transfer loads and initialises libcurl (a failed
+  // curl_global_init is logged, and transfers still try).
   CurlGlobal();
   // Releases the share and calls curl_global_cleanup.
   ~CurlGlobal();
