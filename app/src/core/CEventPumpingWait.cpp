@@ -23,8 +23,10 @@ bool CEventPumpingWait::waitUntil(const std::function<bool()>& done) {
   step.setInterval(100);
   QObject::connect(&step, &QTimer::timeout, &loop, check);
   // After every batch of events, before the thread goes to sleep.
-  QObject::connect(QAbstractEventDispatcher::instance(QThread::currentThread()),
-                   &QAbstractEventDispatcher::aboutToBlock, &loop, check);
+  if (QAbstractEventDispatcher* dispatcher =
+          QAbstractEventDispatcher::instance(QThread::currentThread())) {
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop, check);
+  }
   step.start();
   loop.exec();
   if (done()) return true;
