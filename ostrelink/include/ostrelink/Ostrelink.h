@@ -35,9 +35,17 @@
 #include <string>
 #include <vector>
 
+// The library is built with hidden visibility: only what carries
+// OSTRELINK_EXPORT is reachable from outside it.
+#if defined(OSTRELINK_BUILDING)
+#define OSTRELINK_EXPORT __attribute__((visibility("default")))
+#else
+#define OSTRELINK_EXPORT
+#endif
+
 struct OstrelinkImpl;
 
-class Ostrelink {
+class OSTRELINK_EXPORT Ostrelink {
  public:
   // One monitor as the service reports it.
   struct DisplayEDIDInfo {
