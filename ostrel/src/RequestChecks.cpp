@@ -44,7 +44,7 @@ bool ReplyLengthAllowed(int32_t replyLength) {
 }
 
 int BoundedRetryDelayMs(int retryDelayMs) { return std::clamp(retryDelayMs, 0, kMaxRetryDelayMs); }
-int BoundedRetryCount(int retryCount) { return std::min(retryCount, kMaxRetryCount); }
+int BoundedRetryCount(int retryCount) { return std::clamp(retryCount, 0, kMaxRetryCount); }
 int BoundedCommandDelayMs(int delayMs) { return std::clamp(delayMs, 0, kMaxCommandDelayMs); }
 
 }  // namespace ostrel

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -219,6 +220,7 @@ TEST_F(OstrelEndToEnd, TheVerifyLoopAgainstAScalerThatIgnoresWrites) {
       {5, 10, false, 0, 1, 0},
       {1000000, 0, true, -6, 100, 99},        // bounded: at most 100 rounds
       {2, 2000000000, true, -6, 2, 1},        // bounded: 10 s (scaled) between rounds
+      {INT32_MIN, 10, true, -6, 1, 0},        // a negative count: no read-back, as for 1
   };
   for (const auto& c : cases) {
     platform::clearJournal();

@@ -76,6 +76,7 @@ TEST(RequestChecks, Bounds) {
   EXPECT_EQ(BoundedRetryDelayMs(10), 10);
   EXPECT_EQ(BoundedRetryCount(INT32_MAX), 100);
   EXPECT_EQ(BoundedRetryCount(5), 5);
+  EXPECT_EQ(BoundedRetryCount(INT32_MIN), 0);
   EXPECT_EQ(BoundedCommandDelayMs(INT32_MIN), 0);
   EXPECT_EQ(BoundedCommandDelayMs(INT32_MAX), 10000);
 }

@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
       require(ostrel::CommandSizeAllowed(data.size()) == (data.size() >= 1 && data.size() <= 128));
       const int delay = ostrel::BoundedCommandDelayMs(a);
       require(delay >= 0 && delay <= 10000);
-      require(ostrel::BoundedRetryCount(b) <= 100);
+      const int rounds = ostrel::BoundedRetryCount(b);
+      require(rounds >= 0 && rounds <= 100);
       break;
     }
     case 4: {
