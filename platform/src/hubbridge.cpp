@@ -26,6 +26,7 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr int64_t kDefaultImageCap = 64LL * 1024 * 1024;
 constexpr int kDefaultFragment = 32;
+constexpr size_t kMaxReplyPayload = 0x7F;  // what a length byte can count
 constexpr int kMaxFragment = 0x7F - 3;  // the length byte counts E3, the offset and the data
 
 // The three serial requests, each sent unchanged, and where the reply
@@ -449,6 +450,11 @@ ScalerAnswer answerRequest(const Json& d, const Json& hub, const std::string& hu
     if (answer.recognised) {
       a.outcome = answer.outcome;
       a.detail = answer.detail;
+      // A length byte counts at most 127 bytes: a longer answer cannot be sent.
+      if (answer.payload && answer.payload->size() > kMaxReplyPayload) {
+        a.outcome = "tooLong";
+        return a;
+      }
       if (answer.payload) a.reply = buildReply(*answer.payload);
       return a;
     }

@@ -783,6 +783,32 @@ TEST(HubBridgeCalibration, SingleValueCommandsRoundTrip) {
   EXPECT_FALSE(query({0x91, 0x7E}, 7));  // not a command of the set: no reply
 }
 
+TEST(HubBridgeCalibration, AReadLongerThanOneMessageCanCarryGetsNoReply) {
+  ScopedDesk desk(hubDesk());
+  writeGamma(0xF1, 0x10, pattern(2182, 3), 118);
+  // The length byte counts at most 127 bytes: 91, status, function and 124 data bytes.
+  struct Row {
+    Bytes request;
+    bool answered;
+  } rows[] = {
+      {{0x91, 0x03, 0xF1, 0x00, 124, 0x00, 0x00}, true},
+      {{0x91, 0x03, 0xF1, 0x00, 125, 0x00, 0x00}, false},
+      {{0x91, 0x03, 0xF1, 0x00, 200, 0x00, 0x00}, false},
+      {{0x91, 0x04, 0x01, 200}, false},
+      {{0x91, 0x20, 124}, false},
+  };
+  for (const auto& row : rows) {
+    Opened open(0);
+    const auto reply = transact(command(row.request), 260);
+    EXPECT_EQ(reply.has_value(), row.answered) << toHex(row.request);
+    if (reply) {
+      const size_t n = (*reply)[1] & 0x7F;
+      EXPECT_EQ(n, 127u) << toHex(row.request);
+      EXPECT_EQ((*reply)[n + 2], replySum(Bytes(reply->begin(), reply->begin() + static_cast<long>(n + 3))));
+    }
+  }
+}
+
 TEST(HubBridgeCalibration, UniformityDataIsKeptPacketByPacket) {
   ScopedDesk desk(hubDesk());
   auto packet = [](uint8_t mode, uint8_t index, size_t points) {
