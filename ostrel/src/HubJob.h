@@ -35,6 +35,7 @@ enum HubOperation : int {
 // sizes, command delays, the capability text and firmware images.
 constexpr int kMaxRetryDelayMs = 10000;
 constexpr int kMaxRetryCount = 100;
+constexpr int64_t kMaxVerifyMs = 30000;  // one verified write in all, as on the video port
 constexpr int kMaxCommandDelayMs = 10000;
 constexpr size_t kMinCommandBytes = 1;
 constexpr size_t kMaxCommandBytes = 128;

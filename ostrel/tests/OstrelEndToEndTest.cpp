@@ -236,6 +236,21 @@ TEST_F(OstrelEndToEnd, TheVerifyLoopAgainstAScalerThatIgnoresWrites) {
   }
 }
 
+TEST_F(OstrelEndToEnd, AVerifiedSetEndsWithin30SecondsInAll) {
+  start(twoHubDesk());
+  // 100 rounds 10 s apart would hold the hub for over 16 minutes (and a
+  // refresh waiting for it, every hub): the pauses stop at 30 s.
+  platform::clearJournal();
+  auto write = set(0x12, 90, true, 100, 10000);
+  EXPECT_EQ(client().ProcessVCP(kH1, write), -6);
+  EXPECT_EQ(write.retryCount, 100);  // echoed as sent
+  EXPECT_EQ(write.retryDelayMs, 10000);
+  const auto packets = writtenPackets("H1");
+  const auto sets = std::count(packets.begin(), packets.end(), sealedHex({0x84, 0x03, 0x12, 0x00, 90}));
+  EXPECT_GE(sets, 2);  // it did retry
+  EXPECT_LE(sets - 1, 3);
+}
+
 TEST_F(OstrelEndToEnd, Versions) {
   Json desk = twoHubDesk();
   start(desk);
