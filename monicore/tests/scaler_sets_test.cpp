@@ -339,6 +339,41 @@ TEST_F(ScalerSets, TheCachedModeTravelsWithEveryModeOperation) {
   EXPECT_EQ(Commands().size(), 6u);
 }
 
+// The read side of the maps: the gamma reads ask for the cached mode's table
+// and the mapped channel (0 outside the map); a failed uniformity read still
+// writes its zeroed byte; mode 0 is refused and leaves the cache alone.
+TEST_F(ScalerSets, GammaReadsAskForTheCachedModeAndTheMappedChannel) {
+  ASSERT_TRUE(displayer->Switch(ControlCommandPathUSBHub));
+  ErrorType error = ErrorTypeNone;
+  ASSERT_EQ(displayer->scalarControlSet.SetCurrentUserColorMode(UserColorMode3, error), 0);
+  EXPECT_EQ(displayer->scalarControlSet.SetCurrentUserColorMode(UserColorModeNone, error), 1);
+  EXPECT_EQ(usbHub.userColorMode, 3);
+  AnswerReads({});  // every read fails, so each gamma read stops at its first chunk
+  server.clearCalls();
+  std::vector<double> values;
+  EXPECT_EQ(displayer->scalarControlSet.GetUserCalibrationPreGamma(ScalarType1, values, error), -6);
+  for (int colour : {0, 1, 2, 5})
+    EXPECT_EQ(displayer->scalarControlSet.GetUserCalibrationPostGamma(ScalarType1, static_cast<GammaColorType>(colour),
+                                                                      values, error),
+              -6)
+        << colour;
+  const auto commands = Commands();
+  ASSERT_EQ(commands.size(), 5u);
+  const struct {
+    unsigned char gammaType, colour;
+  } asked[] = {{0x03, 0}, {0xF3, 0}, {0xF3, 1}, {0xF3, 2}, {0xF3, 0}};
+  for (size_t i = 0; i < commands.size(); ++i) {
+    EXPECT_EQ(commands[i].procedure, "QueryHubCommand") << i;
+    EXPECT_EQ(static_cast<unsigned char>(commands[i].data[3]), asked[i].gammaType) << i;
+    EXPECT_EQ(static_cast<unsigned char>(commands[i].data[4]), asked[i].colour) << i;
+  }
+
+  auto uniformity = static_cast<UserCalibrationUniformity>(7);
+  EXPECT_EQ(displayer->scalarControlSet.GetUserCalibrationUniformity(uniformity, error), -6);
+  EXPECT_EQ(uniformity, 0);
+  EXPECT_EQ(error, ErrorTypeNone);
+}
+
 TEST(ScalarUpdateParamRecord, KeepsItsFourValuesAtTheirWidths) {
   ScalarUpdateParam param;
   param.SetParam(1, 2, 3, 4);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <string>
 
 #include "CalibrationCodec.h"
 
@@ -337,8 +338,12 @@ TEST(CalibrationCodec, RepliesAreCheckedAndDecoded) {
     EXPECT_EQ(on, s.on);
   }
 
+  // A time read also zeroes the fields the scaler does not keep.
   std::tm t{};
   t.tm_sec = 7;
+  t.tm_wday = 3;
+  t.tm_yday = 40;
+  t.tm_isdst = 1;
   EXPECT_EQ(codec::ParseCalibrationTime(2, Reply(0x40, {2, 5, 3, 24, 14, 30}), &t), 0);
   EXPECT_EQ(t.tm_mday, 5);
   EXPECT_EQ(t.tm_mon, 2);
@@ -346,6 +351,9 @@ TEST(CalibrationCodec, RepliesAreCheckedAndDecoded) {
   EXPECT_EQ(t.tm_hour, 14);
   EXPECT_EQ(t.tm_min, 30);
   EXPECT_EQ(t.tm_sec, 0);
+  EXPECT_EQ(t.tm_wday, 0);
+  EXPECT_EQ(t.tm_yday, 0);
+  EXPECT_EQ(t.tm_isdst, 0);
   std::tm other = t;
   other.tm_mday = 1;
   EXPECT_EQ(codec::ParseCalibrationTime(1, Reply(0x40, {2, 9, 9, 9, 9, 9}), &other), -6);  // another mode
@@ -511,4 +519,46 @@ TEST(CalibrationCodec, BadInputIsRefusedWithNothingToSend) {
   std::vector<Packet> reads;
   EXPECT_EQ(codec::BuildGammaRead(0, 0x00, 0, &reads), -6);
   EXPECT_TRUE(reads.empty());
+}
+
+// Tables and points worked out by hand from the wire format, not from the
+// encoder: every value rounded half away from zero, the odd last value padded
+// with 0, the bit-12 flags and nibbles of all three channels in their places.
+TEST(CalibrationCodec, PreGammaTablesAndUniformityPointsByteForByte) {
+  const auto square = [](double x) { return x * x; };
+  const struct {
+    uint8_t scaler;
+    const char* hex;
+  } tables[] = {
+      {0,
+       "0000040100240400640900c41001441901e42402a43103841001211441691901b91e42112402712a42d93103493843c110011012113214"
+       "415616917c1901a41b91ce1e41fa21122824025827128a2a42be2d92f431032c3493663843a23c13e03ff0000f1f"},
+      {1,
+       "0000040100240400640900c41001441901e42402a43103844004845105a46406e47908449009c4a90b64c40d24e10f044004414844c951"
+       "05595a45f16406916e47397907e98448a19009619c4a29a90af9b64bd1c40cb1d24d99e10e89f04f814004204414624844a64c94ec5105"
+       "3455957e5a45ca5f16186406686916ba6e470e7397647907bc7e98168448728a18d09009309619929c49f6a29a5ca90ac4af9b2eb64b9a"
+       "bd1c08c40c78cb1cead24d5ed99dd4e10e4ce89ec6f04f42f81fc0fff0001f3f"},
+  };
+  for (const auto& t : tables) {
+    Bytes expected;
+    for (const char* p = t.hex; *p; p += 2)
+      expected.push_back(static_cast<uint8_t>(std::stoi(std::string(p, 2), nullptr, 16)));
+    Bytes table;
+    ASSERT_EQ(codec::EncodeGammaTable(t.scaler, 0x01, square, &table), 0) << int(t.scaler);
+    EXPECT_EQ(table, expected) << int(t.scaler);
+  }
+
+  // Scaler 1 post-gamma values keep 14 bits: the two top bits of a word are
+  // not part of the value.
+  std::vector<double> values;
+  ASSERT_EQ(codec::DecodeGammaTable(1, 0xF1, Bytes(2182, 0xFF), &values), 0);
+  EXPECT_EQ(values, std::vector<double>(1091, 1.0));
+
+  // A = 3071 (0.25), B = -819 (1.2), C = 1638 (0.6); then A = -2048 (1.5),
+  // B = 4095 (0), C = -4095 (2.0).
+  std::vector<Packet> packets;
+  ASSERT_EQ(codec::BuildUniformityData(1, {0.25, 1.5}, {1.2, 0.0}, {0.6, 2.0}, &packets), 0);
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(packets[0].bytes,
+            (Bytes{0x8F, 0x90, 0x72, 0x01, 10, 0, 0x2B, 0xFF, 0xC6, 0xCD, 0x66, 0x58, 0x00, 0xF0, 0xFF, 0x01}));
 }
