@@ -28,9 +28,27 @@ endforeach()
 
 # tavimo_add_window_resources(<target>): the QML, images and fonts of the
 # window under "qrc:/Resources", for the program and the tests that load it.
+# The QML is compiled ahead of time (the module's own qmldir is kept).
+set(TAVIMO_WINDOW_QML "")
+set(TAVIMO_WINDOW_OTHER "")
+foreach(file ${TAVIMO_RESOURCE_FILES})
+  string(REGEX REPLACE "^Resources/" "" alias ${file})
+  set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${alias})
+  if(file MATCHES "\\.qml$")
+    list(APPEND TAVIMO_WINDOW_QML ${file})
+  else()
+    list(APPEND TAVIMO_WINDOW_OTHER ${file})
+  endif()
+endforeach()
 function(tavimo_add_window_resources target)
-  qt_add_resources(${target} ${target}_window
-    PREFIX "/" BASE ${PROJECT_SOURCE_DIR}/app FILES ${TAVIMO_RESOURCE_FILES})
+  qt_add_qml_module(${target}
+    URI Resources VERSION 1.0
+    RESOURCE_PREFIX /
+    NO_GENERATE_QMLDIR
+    NO_LINT
+    OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${target}_qml/Resources
+    QML_FILES ${TAVIMO_WINDOW_QML}
+    RESOURCES ${TAVIMO_WINDOW_OTHER})
   qt_add_resources(${target} ${target}_fonts
     PREFIX "/Resources/fonts" BASE ${TAVIMO_FONT_DIR} FILES ${TAVIMO_FONT_RESOURCES})
 endfunction()

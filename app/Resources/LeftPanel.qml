@@ -70,6 +70,7 @@ Rectangle {
 
         MonitorList {
             id: monitorList
+            objectName: "monitorList"
             x: panel.sideMargin
             y: panel.monitorListY
             width: panel.width - 2 * panel.sideMargin

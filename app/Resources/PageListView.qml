@@ -1,7 +1,7 @@
 import QtQuick
 
-// Shows one page at a time. Each page is made from its address the first
-// time it is shown and kept afterwards.
+// Shows one page at a time. Each page is made from its address (in the
+// background) the first time it is shown and kept afterwards.
 ListView {
     id: view
     objectName: "pageListView"
@@ -27,23 +27,23 @@ ListView {
         return -1
     }
 
-    // Makes the page with that title current; returns the page.
-    function setPage(title) {
+    // Makes the page with that title current and hands it the properties
+    // (at once, or when it has been made).
+    function setPage(title, properties) {
         var index = indexOfTitle(title)
-        if (index < 0) return null
+        if (index < 0) return
         currentIndex = index
         positionViewAtIndex(index, ListView.Beginning)
-        return pageItem(title)
+        var holder = itemAtIndex(index)
+        if (holder) holder.apply(properties || {})
     }
 
-    // The page with that title, made if it is not yet.
+    // The page with that title, or null while it is not made.
     function pageItem(title) {
         var index = indexOfTitle(title)
         if (index < 0) return null
         var holder = itemAtIndex(index)
-        if (!holder) return null
-        holder.used = true
-        return holder.page
+        return holder ? holder.page : null
     }
 
     delegate: Item {
@@ -55,14 +55,32 @@ ListView {
         onCurrentChanged: if (current) used = true
         Component.onCompleted: if (current) used = true
         readonly property alias page: loader.item
+        property var pending: ({})
+
+        function apply(properties) {
+            used = true
+            if (loader.status !== Loader.Ready) {
+                for (var name in properties) pending[name] = properties[name]
+                return
+            }
+            for (var key in properties) {
+                if (loader.item.hasOwnProperty(key)) loader.item[key] = properties[key]
+            }
+        }
         width: view.width
         height: view.height
         Loader {
             id: loader
             anchors.fill: parent
             active: holder.used
+            asynchronous: true
             source: holder.modelData.url
-            onLoaded: view.preparePage(item)
+            onLoaded: {
+                view.preparePage(item)
+                var properties = holder.pending
+                holder.pending = ({})
+                holder.apply(properties)
+            }
         }
     }
 }

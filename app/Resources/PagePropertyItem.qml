@@ -15,6 +15,12 @@ QtObject {
 
     readonly property string startPage: applicationsTitle
 
+    // The sections of the applications page (its enumeration Item), as bit
+    // flags; kept here so that the window needs no page to start.
+    readonly property var sections: ({
+        Installed: 1, MonitorSeries: 2, Utilities: 4, SupportForMonitor: 8, Others: 9
+    })
+
     function pageUrl(stem) {
         return ResourcesPath.resources + stem + ResourcesPath.pageSuffix
     }
@@ -31,17 +37,17 @@ QtObject {
         {
             title: applicationsTitle, page: applicationsTitle, expandable: true,
             icon: ResourcesPath.menuApplications, checkedIcon: ResourcesPath.menuApplicationsChecked,
-            sections: ApplicationsPage.MonitorSeries | ApplicationsPage.Utilities
-                      | ApplicationsPage.Installed,
+            sections: sections.MonitorSeries | sections.Utilities
+                      | sections.Installed,
             subItems: [
-                { title: monitorTitle, sections: ApplicationsPage.MonitorSeries },
-                { title: utilitiesTitle, sections: ApplicationsPage.Utilities }
+                { title: monitorTitle, sections: sections.MonitorSeries },
+                { title: utilitiesTitle, sections: sections.Utilities }
             ]
         },
         {
             title: exploreTitle, page: exploreTitle, expandable: false,
             icon: ResourcesPath.menuExplore, checkedIcon: ResourcesPath.menuExploreChecked,
-            sections: ApplicationsPage.Others, subItems: []
+            sections: sections.Others, subItems: []
         }
     ]
 }

@@ -94,9 +94,7 @@ Rectangle {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
                     onClicked: {
-                        if (!page.tutorialPage) return
-                        page.tutorialPage.currentIndex = 0
-                        page.tutorialPage.open()
+                        if (page.tutorialPage) page.tutorialPage.open()
                     }
                 }
             }

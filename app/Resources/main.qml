@@ -1,7 +1,5 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Window
-import Qt5Compat.GraphicalEffects
 import Controller 1.0
 
 // The main window: frameless and transparent, with its own frame, shadow and
@@ -23,15 +21,22 @@ Window {
     property string titleIcon: ""
     property int previousUpdateStatus: SoftwareUpdateEnum.Check
     property bool retryAfterLostConnection: false
+    property bool applicationsPageReported: false
+
+    // Once, when the applications page first shows without the loading mask.
+    signal applicationsPageShown()
 
     readonly property alias pageProperties: pageProperties
-    readonly property alias pageSwitcher: pageSwitcher
-    readonly property alias leftPanel: leftPanel
-    readonly property alias topArea: topArea
+    // The panel, the title area and the pages are made in the background
+    // behind the loading mask, so that the first frame comes at once.
+    readonly property var pageSwitcher: shell.item ? shell.item.pageSwitcher : null
+    readonly property var leftPanel: shell.item ? shell.item.leftPanel : null
+    readonly property var topArea: shell.item ? shell.item.topArea : null
+    readonly property bool shellReady: shell.status === Loader.Ready
     readonly property alias loadingMask: loadingMask
     readonly property alias confirmPopup: confirmPopup
     readonly property alias connectionLostPopup: connectionLostPopup
-    readonly property alias tutorialPage: tutorialPage
+    readonly property var tutorialPage: tutorialLoader.item
     readonly property alias forceUpdatePopup: forceUpdatePopup
 
     flags: Qt.Window | Qt.FramelessWindowHint | Qt.WindowMinMaxButtonsHint
@@ -61,22 +66,22 @@ Window {
     function preparePage(page) {
         if (!page) return
         if (page.hasOwnProperty("confirmPage")) page.confirmPage = confirmPopup
-        if (page.hasOwnProperty("tutorialPage")) page.tutorialPage = tutorialPage
+        if (page.hasOwnProperty("tutorialPage")) page.tutorialPage = tutorialOpener
     }
 
     function showApplications(sections, monitorName) {
-        var page = pageSwitcher.setPage(pageProperties.applicationsTitle)
-        if (!page) return
-        page.targetItem = sections
-        if (monitorName !== undefined) page.currentMonitorName = monitorName
+        if (!shellReady) return
+        var properties = { targetItem: sections }
+        if (monitorName !== undefined) properties.currentMonitorName = monitorName
+        pageSwitcher.setPage(pageProperties.applicationsTitle, properties)
     }
 
     function onMenuItem(entry) {
+        if (!shellReady) return
         leftPanel.menu.clearSubChecks()
         titleIcon = ""
         titlePath = [entry.title]
-        var page = pageSwitcher.setPage(entry.page)
-        if (page && page.hasOwnProperty("targetItem")) page.targetItem = entry.sections
+        pageSwitcher.setPage(entry.page, { targetItem: entry.sections })
     }
 
     function onSubMenuItem(entry, subEntry) {
@@ -86,6 +91,7 @@ Window {
     }
 
     function onSettings() {
+        if (!shellReady) return
         Controller.softwareUpdateModule.resetStatus()
         leftPanel.menu.clearSubChecks()
         titleIcon = ""
@@ -94,35 +100,51 @@ Window {
     }
 
     function onMonitorSelected(modelName, icon) {
+        if (!shellReady) return
         leftPanel.menu.clearSubChecks()
         titleIcon = icon
         titlePath = [modelName]
-        showApplications(ApplicationsPage.SupportForMonitor, modelName)
+        showApplications(pageProperties.sections.SupportForMonitor, modelName)
     }
 
     function onMonitorSyncEnded() {
+        if (!shellReady) return
         titleIcon = ""
         titlePath = [pageProperties.applicationsTitle]
-        showApplications(ApplicationsPage.MonitorSeries | ApplicationsPage.Utilities
-                         | ApplicationsPage.Installed)
+        showApplications(pageProperties.sections.MonitorSeries | pageProperties.sections.Utilities
+                         | pageProperties.sections.Installed)
         leftPanel.menu.clearSubChecks()
         leftPanel.menu.checkItem(pageProperties.applicationsTitle)
     }
 
+    // The tutorial is made the first time it opens.
     function openTutorial() {
+        tutorialLoader.active = true
         tutorialPage.currentIndex = 0
         tutorialPage.open()
+    }
+
+    // What pages get as their `tutorialPage`.
+    readonly property QtObject tutorialOpener: QtObject {
+        function open() { mainWindow.openTutorial() }
     }
 
     // --- start and signals ------------------------------------------------
 
     Component.onCompleted: {
         checkWindowSize()
-        pageSwitcher.setPage(pageProperties.startPage)
         loadingMask.open()
-        if (Controller.configModule.getValue(ConfigDataEnum.SkipTutorialPage) !== true) {
-            openTutorial()
-        }
+    }
+
+    // After the first frame: the rest of the window, then the tutorial.
+    property bool firstFrameShown: false
+    onFrameSwapped: {
+        if (firstFrameShown) return
+        firstFrameShown = true
+        Qt.callLater(function() {
+            shell.setSource(ResourcesPath.resources + "WindowShell.qml", { window: mainWindow })
+            if (Controller.configModule.getValue(ConfigDataEnum.SkipTutorialPage) !== true) openTutorial()
+        })
     }
 
     onScreenChanged: checkWindowSize()
@@ -168,21 +190,27 @@ Window {
 
     // --- drawing ----------------------------------------------------------
 
+    // The drop shadow (offset 4, 4, radius 8): rounded layers of fading
+    // "#15000000" under the frame, cheap to draw and to start.
+    Repeater {
+        model: mainWindow.maximized ? 0 : 4
+        delegate: Rectangle {
+            required property int index
+            x: frame.x + 4 - index * 2
+            y: frame.y + 4 - index * 2
+            width: frame.width + index * 4
+            height: frame.height + index * 4
+            radius: 8 + index * 2
+            color: Qt.rgba(0, 0, 0, 0.082 / (index + 1))
+        }
+    }
+
     Rectangle {
         id: frame
         anchors.fill: parent
         anchors.margins: mainWindow.margin
         color: "#e9e9e9"
         radius: 8
-        layer.enabled: !mainWindow.maximized
-        layer.effect: DropShadow {
-            horizontalOffset: 4
-            verticalOffset: 4
-            radius: 8
-            samples: 17
-            color: "#15000000"
-            transparentBorder: true
-        }
 
         Rectangle {
             id: whiteArea
@@ -192,71 +220,13 @@ Window {
             color: "white"
             clip: true
 
-            LeftPanel {
-                id: leftPanel
-                anchors.left: parent.left
-                anchors.top: parent.top
-                anchors.bottom: parent.bottom
-                anchors.topMargin: 8
-                anchors.bottomMargin: 8
-                width: mainWindow.panelMinimized ? 82 : 299
-                minimized: mainWindow.panelMinimized
-                menuEntries: pageProperties.menuList
-                startTitle: pageProperties.startPage
-                onMenuItemClicked: function(entry) { mainWindow.onMenuItem(entry) }
-                onSubMenuItemClicked: function(entry, subEntry) { mainWindow.onSubMenuItem(entry, subEntry) }
-                onSettingClicked: mainWindow.onSettings()
-                onMonitorSelected: function(modelName, icon) { mainWindow.onMonitorSelected(modelName, icon) }
-            }
-
-            TopArea {
-                id: topArea
-                anchors.left: leftPanel.right
-                anchors.right: parent.right
-                anchors.top: parent.top
-                window: mainWindow
-                path: mainWindow.titlePath
-                pathIcon: mainWindow.titleIcon
-                onMinimizeClicked: mainWindow.showMinimized()
-                onCloseClicked: Qt.quit()
-            }
-
-            Rectangle {
-                id: topSeparator
-                anchors.left: leftPanel.right
-                anchors.right: parent.right
-                anchors.top: topArea.bottom
-                height: 1
-                color: "#E6E6E6"
-            }
-
-            Rectangle {
-                id: pageArea
-                objectName: "pageArea"
-                anchors.left: leftPanel.right
-                anchors.right: parent.right
-                anchors.top: topSeparator.bottom
-                anchors.bottom: parent.bottom
-                color: "#f2f2f2"
-
-                NetworkDisconnectHint {
-                    id: networkHint
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.top: parent.top
-                    visible: Controller.systemStatusModule.showNetworkDisconnect
-                    height: visible ? 48 : 0
-                }
-
-                PageListView {
-                    id: pageSwitcher
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.top: networkHint.bottom
-                    anchors.bottom: parent.bottom
-                    pages: pageProperties.pageList
-                    preparePage: mainWindow.preparePage
-                }
+            // The panel, the title area and the pages: made in the background
+            // once the first frame is out.
+            Loader {
+                id: shell
+                objectName: "shell"
+                anchors.fill: parent
+                asynchronous: true
             }
         }
     }
@@ -306,7 +276,7 @@ Window {
         z: 1
         source: ResourcesPath.connectionLostPage
         onContentConfirmed: mainWindow.retryAfterLostConnection = true
-        onOpened: mainWindow.retryAfterLostConnection = false
+        onShown: mainWindow.retryAfterLostConnection = false
         // The retry runs once the popup has gone: reconnect first when the
         // catalogue itself could not be reached, then every pending download.
         onClosed: {
@@ -322,11 +292,20 @@ Window {
     LoadingPage {
         id: loadingMask
         z: 2
+        onClosed: {
+            if (mainWindow.applicationsPageReported || !mainWindow.shellReady
+                    || mainWindow.pageSwitcher.currentTitle !== pageProperties.applicationsTitle) return
+            mainWindow.applicationsPageReported = true
+            mainWindow.applicationsPageShown()
+        }
     }
 
-    TutorialPage {
-        id: tutorialPage
+    Loader {
+        id: tutorialLoader
+        anchors.fill: parent
         z: 3
+        active: false
+        source: ResourcesPath.resources + "TutorialPage.qml"
     }
 
     PopupPage {

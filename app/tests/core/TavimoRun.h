@@ -20,14 +20,14 @@ class TavimoRun {
  public:
   explicit TavimoRun(const QString& home, const QStringList& extra = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& assignment : extra) {
-      environment.insert(assignment.section('=', 0, 0), assignment.section('=', 1));
-    }
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("HOME", home);
     environment.insert("XDG_DATA_HOME", home + "/.local/share");
     environment.insert("XDG_CACHE_HOME", home + "/.cache");
     environment.insert("XDG_CONFIG_HOME", home + "/.config");
+    for (const QString& assignment : extra) {  // may replace any of the above
+      environment.insert(assignment.section('=', 0, 0), assignment.section('=', 1));
+    }
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(tavimoPath(), {});
@@ -59,6 +59,14 @@ class TavimoRun {
     output_ += QString::fromLocal8Bit(process_.readAll());
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : 2000;
   }
+
+  // Writes to the program's standard input.
+  void send(const QByteArray& data) {
+    process_.write(data);
+    process_.waitForBytesWritten(1000);
+  }
+
+  bool running() const { return process_.state() != QProcess::NotRunning; }
 
   void signal(int number) { ::kill(static_cast<pid_t>(process_.processId()), number); }
 

@@ -18,7 +18,8 @@ TavimoTestCase {
         compare(component.status, Component.Ready, component.errorString())
         window = component.createObject(null)
         verify(window !== null)
-        waitForRendering(window.contentItem)
+        // The panel, title area and pages come after the first frame.
+        tryVerify(function() { return window.shellReady }, 5000, "the window's content")
         return window
     }
 
@@ -30,13 +31,19 @@ TavimoTestCase {
     }
 
     function find(name) {
-        var roots = [window.contentItem, window.confirmPopup.contentItem,
-                     window.connectionLostPopup.contentItem, window.loadingMask.contentItem,
-                     window.tutorialPage.contentItem, window.forceUpdatePopup.contentItem]
-        var item = null
-        for (var i = 0; i < roots.length && !item; ++i) item = findChild(roots[i], name)
-        verify(item !== null, "no item " + name)
-        return item
+        // Pages are made in the background: wait for them.
+        tryVerify(function() { return findChild(window.contentItem, name) !== null }, 5000,
+                  "no item " + name)
+        return findChild(window.contentItem, name)
+    }
+
+    function tutorialShown() {
+        return window.tutorialPage !== null && window.tutorialPage.visible
+    }
+
+    function page(title) {
+        tryVerify(function() { return window.pageSwitcher.pageItem(title) !== null }, 5000, title)
+        return window.pageSwitcher.pageItem(title)
     }
 
     function tearDown() {
@@ -138,7 +145,7 @@ TavimoTestCase {
         for (var j = 0; j < subs.length; ++j)
             compare(find(subs[j]).checked, subs[j] === data.sub, subs[j])
         if (data.sections !== undefined)
-            compare(window.pageSwitcher.pageItem("Applications").targetItem, data.sections)
+            tryCompare(page("Applications"), "targetItem", data.sections)
         var calls = takeCalls().filter(function(call) { return call.indexOf("getMinimum") < 0 })
         compare(calls, data.calls || [])
     }
@@ -151,18 +158,18 @@ TavimoTestCase {
         compare(window.topArea.path, ["VG27A"])
         compare(window.topArea.pathIcon, ResourcesPath.monitorChecked)
         compare(find("subMenuItem_Monitor").checked, false)
-        var page = window.pageSwitcher.pageItem("Applications")
+        var applications = page("Applications")
         compare(window.pageSwitcher.currentTitle, "Applications")
-        compare(page.targetItem, ApplicationsPage.SupportForMonitor)
-        compare(page.currentMonitorName, "VG27A")
+        compare(applications.targetItem, ApplicationsPage.SupportForMonitor)
+        compare(applications.currentMonitorName, "VG27A")
 
         mouseClick(find("menuItem_Explore"))
         Controller.monitorModule.monitorSyncEnded()
         compare(window.topArea.path, ["Applications"])
         compare(window.topArea.pathIcon, "")
         compare(window.pageSwitcher.currentTitle, "Applications")
-        compare(page.targetItem, ApplicationsPage.MonitorSeries | ApplicationsPage.Utilities
-                                 | ApplicationsPage.Installed)
+        compare(applications.targetItem, ApplicationsPage.MonitorSeries | ApplicationsPage.Utilities
+                                         | ApplicationsPage.Installed)
         verify(find("menuItem_Applications").checked)
         verify(!find("menuItem_Explore").checked)
     }
@@ -170,10 +177,9 @@ TavimoTestCase {
     function test_pagesAreKept() {
         makeWindow(1920, 1080)
         closeMask()
-        var applications = window.pageSwitcher.pageItem("Applications")
+        var applications = page("Applications")
         mouseClick(find("menuItem_Explore"))
-        var explore = window.pageSwitcher.pageItem("Explore")
-        verify(explore !== null)
+        var explore = page("Explore")
         mouseClick(find("menuItem_Applications"))
         mouseClick(find("menuItem_Explore"))
         verify(window.pageSwitcher.pageItem("Explore") === explore)
@@ -258,7 +264,11 @@ TavimoTestCase {
 
     function test_tutorialAtStart(data) {
         makeWindow(1920, 1080, data.skip)
-        compare(window.tutorialPage.visible, data.open)
+        if (data.open) tryVerify(tutorialShown, 5000, "the tutorial at start")
+        else {
+            wait(50)
+            verify(!tutorialShown())
+        }
         if (data.open) {
             // Get Started on the last slide closes it and stores it as seen.
             for (var i = 0; i < 3; ++i) mouseClick(find("tutorialNext"))
@@ -273,13 +283,14 @@ TavimoTestCase {
         closeMask()
         mouseClick(find("settingButton"))
         mouseClick(find("tutorialLink"))
-        tryCompare(window.tutorialPage, "opened", true)
+        tryVerify(tutorialShown)
         mouseClick(find("tutorialSkip"))
         tryCompare(window.tutorialPage, "visible", false)
     }
 
     function test_tutorialSlidesAndDots() {
         makeWindow(1920, 1080, false)
+        tryVerify(tutorialShown)
         var tutorial = window.tutorialPage
         compare(tutorial.slides.map(function(slide) { return slide.title }),
                 ["Welcome to\n Quennet Tavimo!", "Monitors & Software applications", "Explore",
@@ -299,6 +310,7 @@ TavimoTestCase {
     // The forced update page comes over everything, and cannot be dismissed.
     function test_forcedUpdateOnTopAndNotDismissable() {
         makeWindow(1920, 1080, false)
+        tryVerify(tutorialShown)
         Controller.applicationModule.applicationDownloadFailed()
         Controller.softwareUpdateModule.fakeSetStatus(SoftwareUpdateEnum.ForceUpdate)
         var popup = window.forceUpdatePopup
@@ -307,7 +319,7 @@ TavimoTestCase {
         verify(findChild(popup.content, "closeCross") === null)
         // The mask, the tutorial and the lost connection are open beneath it:
         // a click on its button reaches it.
-        verify(window.loadingMask.visible && window.tutorialPage.visible)
+        verify(window.loadingMask.visible && tutorialShown() && window.connectionLostPopup.visible)
         mouseClick(window.contentItem, 10, 10)
         verify(popup.visible)
         takeCalls()
