@@ -54,6 +54,7 @@ CONTENT_TYPES = {
     ".ico": "image/x-icon",
     ".jpg": "image/jpeg",
     ".mp4": "video/mp4",
+    ".avi": "video/x-msvideo",
     ".exe": "application/octet-stream",
     ".msi": "application/octet-stream",
 }
