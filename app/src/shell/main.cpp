@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include "core/CLogMessageHandler.h"
 #include "shell/Controller.h"
 #include "shell/ControllerFactory.h"
+#include "shell/WindowFonts.h"
 #include "events/CDisplayChangeMessageSource.h"
 #include "net/CurlTransfer.h"
 
@@ -49,6 +51,10 @@ void reportFirstFrame(QQmlApplicationEngine* engine) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Video is played by the FFmpeg back end unless the user chose another one.
+  if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) {
+    qputenv("QT_MEDIA_BACKEND", QByteArrayLiteral("ffmpeg"));
+  }
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
       Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
   QT_WARNING_PUSH
@@ -65,6 +71,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral(TAVIMO_APPLICATION_NAME));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVIMO_VERSION));
     installExtraCaForQt();  // TAVIMO_EXTRA_CA for images and video loaded by QML
+    installWindowFonts();
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
     auto engine = std::make_unique<QQmlApplicationEngine>();
     auto runningHandler = std::make_shared<CAppRunningHandler>(nullptr);
 

@@ -1,0 +1,68 @@
+import QtQuick
+
+// Shows one page at a time. Each page is made from its address the first
+// time it is shown and kept afterwards.
+ListView {
+    id: view
+    objectName: "pageListView"
+
+    property var pages: []
+    // Hands a page what the window shares with it; called once per page.
+    property var preparePage: function(page) {}
+
+    interactive: false
+    orientation: ListView.Horizontal
+    clip: true
+    highlightMoveDuration: 0
+    highlightRangeMode: ListView.StrictlyEnforceRange
+    cacheBuffer: 100000
+    reuseItems: false
+    model: pages
+
+    readonly property string currentTitle: currentIndex >= 0 && currentIndex < pages.length
+                                           ? pages[currentIndex].title : ""
+
+    function indexOfTitle(title) {
+        for (var i = 0; i < pages.length; ++i) if (pages[i].title === title) return i
+        return -1
+    }
+
+    // Makes the page with that title current; returns the page.
+    function setPage(title) {
+        var index = indexOfTitle(title)
+        if (index < 0) return null
+        currentIndex = index
+        positionViewAtIndex(index, ListView.Beginning)
+        return pageItem(title)
+    }
+
+    // The page with that title, made if it is not yet.
+    function pageItem(title) {
+        var index = indexOfTitle(title)
+        if (index < 0) return null
+        var holder = itemAtIndex(index)
+        if (!holder) return null
+        holder.used = true
+        return holder.page
+    }
+
+    delegate: Item {
+        id: holder
+        required property var modelData
+        required property int index
+        property bool used: false
+        readonly property bool current: ListView.isCurrentItem
+        onCurrentChanged: if (current) used = true
+        Component.onCompleted: if (current) used = true
+        readonly property alias page: loader.item
+        width: view.width
+        height: view.height
+        Loader {
+            id: loader
+            anchors.fill: parent
+            active: holder.used
+            source: holder.modelData.url
+            onLoaded: view.preparePage(item)
+        }
+    }
+}
