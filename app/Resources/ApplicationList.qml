@@ -33,6 +33,9 @@ Column {
         return count
     }
 
+    // The cell of a row (its `card`, `shown`), or null.
+    function cellAt(row) { return cards.itemAt(row) }
+
     width: parent ? parent.width : 0
     visible: page !== null && (sectionItem & page.targetItem) !== 0
 

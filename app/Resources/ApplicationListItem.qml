@@ -11,6 +11,7 @@ Rectangle {
     id: card
 
     readonly property bool isApplicationCard: true
+    readonly property alias moreOption: moreOption
     property Item page: null
     property int row: -1
     property string displayName: ""

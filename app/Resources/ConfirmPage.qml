@@ -7,20 +7,21 @@ DialogCard {
 
     height: 341
 
-    Row {
+    Item {
         anchors.fill: parent
-        spacing: 16
 
         DialogButton {
             objectName: "dialogLater"
-            width: (parent.width - parent.spacing) / 2
+            anchors.left: parent.left
+            width: (parent.width - 16) / 2
             filled: false
             text: qsTr("Later")
             onClicked: dialog.close()
         }
         DialogButton {
             objectName: "dialogYes"
-            width: (parent.width - parent.spacing) / 2
+            anchors.right: parent.right
+            width: (parent.width - 16) / 2
             text: qsTr("Yes")
             onClicked: {
                 dialog.close()

@@ -14,6 +14,16 @@ Popup {
     signal updateClicked()
     signal removeClicked()
 
+    // The row of "update" or "remove".
+    function row(key) {
+        for (var i = 0; i < rows.count; ++i) {
+            var item = rows.itemAt(i)
+            if (item && item.key === key)
+                return item
+        }
+        return null
+    }
+
     width: 144
     padding: 4
     y: parent ? parent.height + 4 : 0
@@ -36,6 +46,7 @@ Popup {
 
     contentItem: Column {
         Repeater {
+            id: rows
             model: MoreOptionModel {}
 
             delegate: Rectangle {
