@@ -35,32 +35,29 @@ QString ExploreMediaStore::localUrlFor(const QString& kUrl) {
     return QString();
   }
   std::lock_guard<std::mutex> lock(mutex_);
-  const auto known = fetched_.constFind(kUrl);
-  if (known != fetched_.constEnd()) return known.value();
-
   const QString path = pathFor(kUrl);
+  const QFileInfo existing(path);
+  if (existing.isFile() && existing.size() > 0) return QUrl::fromLocalFile(path).toString();
+
   CurlTransferRequest request;
   request.url = kUrl.toUtf8();
   request.progress = [](int64_t total, int64_t received) {
     return total <= kMaximumBytes && received <= kMaximumBytes;
   };
   const CurlTransferResult result = performCurlTransfer(request);
-  bool stored = false;
-  if (!result.ok()) {
+  if (!result.ok() || result.body.isEmpty()) {
     qWarning() << "[ ExploreMediaStore::localUrlFor ]"
                << "Fail to fetch media:" << kUrl << result.httpStatus << result.curlError;
-  } else if (!QDir().mkpath(folder_)) {
-    qWarning() << "[ ExploreMediaStore::localUrlFor ]" << "Cannot create folder:" << folder_;
-  } else {
-    QString error;
-    stored = writeFileAtomically(path, result.body, &error);
-    if (!stored) {
-      qWarning() << "[ ExploreMediaStore::localUrlFor ]" << "Cannot write media:" << path << error;
-    }
+    return QString();
   }
-  if (!stored && !QFileInfo(path).isFile()) return QString();
-  const QString local = QUrl::fromLocalFile(path).toString();
-  // A failed fetch is tried again at the next resync; a copy is kept for the run.
-  if (stored) fetched_.insert(kUrl, local);
-  return local;
+  if (!QDir().mkpath(folder_)) {
+    qWarning() << "[ ExploreMediaStore::localUrlFor ]" << "Cannot create folder:" << folder_;
+    return QString();
+  }
+  QString error;
+  if (!writeFileAtomically(path, result.body, &error)) {
+    qWarning() << "[ ExploreMediaStore::localUrlFor ]" << "Cannot write media:" << path << error;
+    return QString();
+  }
+  return QUrl::fromLocalFile(path).toString();
 }

@@ -1,14 +1,15 @@
 #pragma once
 // Local copies of the explore videos. The multimedia back end would otherwise
 // stream a catalogue address with its own network stack, which checks no
-// certificate; instead each video is fetched once per run through the
-// transfer helper (HTTPS, peer and host verified, the extra CA honoured) into
-// a folder of ours, and the player is given the local file.
+// certificate; instead each video is fetched through the transfer helper
+// (HTTPS, peer and host verified, the extra CA honoured) into a folder of
+// ours, and the player is given the local file. As with the cached icons, an
+// address already copied is not fetched again, so only a new video delays a
+// catalogue connection.
 //
-// Thread: localUrlFor may be called from any thread (a mutex guards the
-// table of this run's copies; two callers of one address fetch it once).
+// Thread: localUrlFor may be called from any thread (a mutex serialises the
+// fetches, so two callers of one address fetch it once).
 
-#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -20,9 +21,9 @@ class ExploreMediaStore {
   explicit ExploreMediaStore(QString kFolder);
   virtual ~ExploreMediaStore();
 
-  // The "file:" URL of the local copy of kUrl. The first call of a run
-  // fetches it; when that fails a copy from an earlier run serves. Empty
-  // (logged) when kUrl is not an https address or no copy can be had.
+  // The "file:" URL of the local copy of kUrl, fetched first when there is
+  // none yet. Empty (logged) when kUrl is not an https address or the fetch
+  // fails.
   virtual QString localUrlFor(const QString& kUrl);
 
   // Largest video accepted, in bytes; a larger one is abandoned mid-transfer.
@@ -33,5 +34,4 @@ class ExploreMediaStore {
 
   const QString folder_;
   std::mutex mutex_;
-  QHash<QString, QString> fetched_;  // address -> local URL, this run
 };

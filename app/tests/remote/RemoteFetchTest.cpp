@@ -433,7 +433,7 @@ TEST_F(OwnTreeTest, ExploreVideosWithoutAVerifiedCopyAreLeftOut) {
   EXPECT_FALSE(server_.requestedPaths().contains("/etc/passwd"));
 }
 
-TEST(ExploreMediaStoreTest, CopyOfAnEarlierRunServesWhenTheServerFails) {
+TEST(ExploreMediaStoreTest, AVideoCopiedOnceIsNotFetchedAgain) {
   CatalogueServerProcess server;
   ASSERT_TRUE(server.start());
   server.trustCa();
@@ -442,12 +442,16 @@ TEST(ExploreMediaStoreTest, CopyOfAnEarlierRunServesWhenTheServerFails) {
   const QString first = ExploreMediaStore(folder.path()).localUrlFor(url);
   ASSERT_FALSE(first.isEmpty());
 
+  // A later run (a new store on the same folder) uses the copy even while the
+  // server fails; a store without one reports the failure.
   server.setFaults(QJsonObject{{"/media/explore/video-setup.avi", QJsonObject{{"status", 500}}}});
-  LogCapture log;
   EXPECT_EQ(ExploreMediaStore(folder.path()).localUrlFor(url), first);
-  EXPECT_TRUE(log.has("Fail to fetch media:"));
+  EXPECT_EQ(server.requestedPaths().count("/media/explore/video-setup.avi"), 1);
   QTemporaryDir empty;
+  LogCapture log;
   EXPECT_TRUE(ExploreMediaStore(empty.path()).localUrlFor(url).isEmpty());
+  EXPECT_TRUE(log.has("Fail to fetch media:"));
+  EXPECT_TRUE(QDir(empty.path()).isEmpty());
 }
 
 TEST(ExploreMediaStoreTest, UnverifiedServerGivesNoCopy) {
