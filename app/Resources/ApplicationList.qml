@@ -11,6 +11,7 @@ Column {
     property Item page: null
     property int sectionItem: 0
     property string title: ""
+    property string sectionName: ""
     property int targetType: 0
     property bool installedOnly: false
     property bool showDescription: true
@@ -40,6 +41,7 @@ Column {
     visible: page !== null && (sectionItem & page.targetItem) !== 0
 
     Text {
+        objectName: "section_" + section.sectionName
         text: section.title
         font.pixelSize: 18
         font.bold: true

@@ -31,6 +31,7 @@ Rectangle {
     readonly property bool highlighted: cardHover.hovered || actionButton.hovered
                                         || moreButton.hovered
 
+    objectName: "card_" + displayName
     radius: 16
     color: "#FFFFFF"
     border.width: 1
@@ -180,7 +181,7 @@ Rectangle {
 
     AbstractButton {
         id: moreButton
-        objectName: "moreOptionButton"
+        objectName: "moreOptionsButton"
         visible: card.actionOffered
         anchors.right: parent.right
         anchors.rightMargin: 16

@@ -101,6 +101,7 @@ Item {
                 objectName: "installedSection"
                 page: applicationsPage
                 sectionItem: ApplicationsPage.Installed
+                sectionName: "Installed"
                 title: qsTr("Installed")
                 targetType: ApplicationInfoEnum.Applications
                 installedOnly: true
@@ -113,6 +114,7 @@ Item {
                 objectName: "monitorSeriesSection"
                 page: applicationsPage
                 sectionItem: ApplicationsPage.MonitorSeries
+                sectionName: "Monitor"
                 title: qsTr("Monitor")
                 targetType: ApplicationInfoEnum.MonitorSeries
                 cellWidth: applicationsPage.cellWidth
@@ -123,6 +125,7 @@ Item {
                 objectName: "utilitiesSection"
                 page: applicationsPage
                 sectionItem: ApplicationsPage.Utilities
+                sectionName: "Utilities"
                 title: qsTr("Utilities")
                 targetType: ApplicationInfoEnum.Utilities
                 cellWidth: applicationsPage.cellWidth
@@ -133,6 +136,7 @@ Item {
                 objectName: "supportForMonitorSection"
                 page: applicationsPage
                 sectionItem: ApplicationsPage.SupportForMonitor
+                sectionName: "SupportForMonitor"
                 title: qsTr("Support for %1").arg(applicationsPage.currentMonitorName)
                 targetType: ApplicationInfoEnum.Applications
                 monitorFilter: true

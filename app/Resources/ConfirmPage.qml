@@ -11,7 +11,7 @@ DialogCard {
         anchors.fill: parent
 
         DialogButton {
-            objectName: "dialogLater"
+            objectName: "confirmLater"
             anchors.left: parent.left
             width: (parent.width - 16) / 2
             filled: false
@@ -19,7 +19,7 @@ DialogCard {
             onClicked: dialog.close()
         }
         DialogButton {
-            objectName: "dialogYes"
+            objectName: "confirmYes"
             anchors.right: parent.right
             width: (parent.width - 16) / 2
             text: qsTr("Yes")

@@ -21,7 +21,7 @@ Rectangle {
     color: "#FFFFFF"
 
     AbstractButton {
-        objectName: "dialogClose"
+        objectName: "closeCross"
         anchors.right: parent.right
         anchors.rightMargin: 16
         y: 16

@@ -66,6 +66,7 @@ Rectangle {
                     delegate: Item {
                         id: post
 
+                        required property int index
                         required property var modelData
                         readonly property bool loading: picture.status === Image.Loading
                         readonly property bool failed: picture.status === Image.Error
@@ -85,7 +86,7 @@ Rectangle {
 
                             Image {
                                 id: picture
-                                objectName: "postPicture"
+                                objectName: "postImage_" + post.index
                                 anchors.fill: parent
                                 source: post.modelData.imageSource || ""
                                 fillMode: Image.PreserveAspectCrop
@@ -142,7 +143,7 @@ Rectangle {
                         }
                         Text {
                             id: readPost
-                            objectName: "readPost"
+                            objectName: "readPost_" + post.index
                             x: 12
                             y: 319 + 116
                             text: qsTr("Read Post")
@@ -182,12 +183,14 @@ Rectangle {
                     delegate: Item {
                         id: videoCell
 
+                        required property int index
                         required property var modelData
 
                         width: 788
                         height: 369
 
                         CustomedVideoPlayer {
+                            objectName: "videoPlayer_" + videoCell.index
                             x: 10
                             width: 768
                             height: 347

@@ -8,7 +8,7 @@ DialogCard {
     height: 398
 
     DialogButton {
-        objectName: "dialogUpdate"
+        objectName: "forceUpdateConfirm"
         anchors.fill: parent
         text: qsTr("Update")
         onClicked: {

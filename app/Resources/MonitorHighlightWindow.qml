@@ -10,7 +10,8 @@ Window {
     property int positionX: 0
     property int positionY: 0
 
-    title: "Monitor Highlight"
+    objectName: "monitorHighlightWindow"
+    title: "Tavimo monitor highlight"
     x: positionX
     y: positionY
     width: 500

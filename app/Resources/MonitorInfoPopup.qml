@@ -18,6 +18,7 @@ Popup {
     readonly property string firmwareVersionText: "Firmware Version : " + firmwareVersion
     readonly property string macAddressText: "Mac address : N/A"
 
+    objectName: "monitorInfoPopup"
     width: 230
     height: 124
     padding: 12

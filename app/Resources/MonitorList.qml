@@ -96,7 +96,7 @@ Item {
                     monitorList.monitorSelected(modelName, ResourcesPath.monitorChecked)
                 }
 
-                objectName: "monitorButton_" + index
+                objectName: "monitorButton_" + modelName
                 width: monitorList.width
                 height: monitorList.buttonHeight
                 checkable: true
@@ -145,7 +145,7 @@ Item {
                     }
                     Image {
                         id: infoIcon
-                        objectName: "monitorInfoIcon"
+                        objectName: "monitorInfo_" + monitorButton.modelName
                         visible: !monitorList.minimized
                         anchors.right: parent.right
                         anchors.rightMargin: 24

@@ -57,7 +57,7 @@ Popup {
                 readonly property bool rowEnabled: key === "update" ? menu.updateEnabled
                                                                     : menu.removeEnabled
 
-                objectName: key === "update" ? "moreOptionUpdate" : "moreOptionRemove"
+                objectName: key === "update" ? "moreUpdate" : "moreRemove"
                 enabled: rowEnabled
                 width: menu.availableWidth
                 height: 32

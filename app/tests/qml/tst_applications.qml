@@ -156,7 +156,7 @@ TavimoTestCase {
         compare(action.visible ? action.text : "", data.action)
         compare(findChild(c, "cardBusy").visible, data.busy)
         compare(findChild(c, "cardProgress").visible, data.ring)
-        var more = findChild(c, "moreOptionButton")
+        var more = findChild(c, "moreOptionsButton")
         compare(more.visible, data.more)
         compare(more.visible && findChild(c, "moreOptionDot").visible, data.dot)
         var badge = findChild(c, "cardBadge")
@@ -246,35 +246,35 @@ TavimoTestCase {
               connected: true, start: "action", dialog: "", calls: ["applicationModule.downloadApplicationByIndex(1)"] },
             { tag: "install without the monitor, Yes", item: I.Install, status: I.NotInstalled,
               start: "action", dialog: "ConfirmPage", title: name,
-              text: "You don’t have the monitor, do you want to install?", answer: "dialogYes",
+              text: "You don’t have the monitor, do you want to install?", answer: "confirmYes",
               calls: ["applicationModule.downloadApplicationByIndex(1)"] },
             { tag: "install without the monitor, Later", item: I.Install, status: I.NotInstalled,
               start: "action", dialog: "ConfirmPage", title: name,
-              text: "You don’t have the monitor, do you want to install?", answer: "dialogLater", calls: [] },
+              text: "You don’t have the monitor, do you want to install?", answer: "confirmLater", calls: [] },
             { tag: "open", item: I.Open, status: I.UpdateToDate, start: "action", dialog: "",
               calls: ["applicationModule.openApplicationByIndex(1)"] },
             { tag: "open, forced by the server", item: I.Open, status: I.HasNewVersion,
               force: I.NeedUpdateBecauseOfRemote, start: "action", dialog: "ForceUpdatePage", title: name,
               text: "Thank you for using Tavimo. To ensure comprehensive support, please follow the prompts to update the relevant apps.",
-              answer: "dialogUpdate", calls: ["applicationModule.downloadApplicationByIndex(1)"] },
+              answer: "forceUpdateConfirm", calls: ["applicationModule.downloadApplicationByIndex(1)"] },
             { tag: "open, forced by a new monitor", item: I.Open, status: I.HasNewVersion,
               force: I.NeedUpdateBecauseOfNewMonitor, start: "action", dialog: "ForceUpdatePage", title: name,
               text: "You have connected a new monitor. Please update the app to receive complete service and support.",
-              answer: "dialogUpdate", calls: ["applicationModule.downloadApplicationByIndex(1)"] },
+              answer: "forceUpdateConfirm", calls: ["applicationModule.downloadApplicationByIndex(1)"] },
             { tag: "open, forced by an old version, closed", item: I.Open, status: I.HasNewVersion,
               force: I.NeedUpdateBecauseOfOldVersion, start: "action", dialog: "ForceUpdatePage", title: name,
               text: "Thank you for using Quennet Tavimo  for the first time. To ensure comprehensive support, please follow the prompts to update the relevant apps.",
-              answer: "dialogClose", calls: [] },
+              answer: "closeCross", calls: [] },
             { tag: "update from the menu", item: I.Open, status: I.HasNewVersion, start: "moreOptionUpdate",
               dialog: "ConfirmPage", title: "New version is available",
               text: "There is a newer version of the \"Display Tuner\" available.Would you like to download and install the update?",
-              answer: "dialogYes", calls: ["applicationModule.downloadApplicationByIndex(1)"] },
+              answer: "confirmYes", calls: ["applicationModule.downloadApplicationByIndex(1)"] },
             { tag: "remove from the menu", item: I.Open, status: I.UpdateToDate, start: "moreOptionRemove",
               dialog: "ConfirmPage", title: name, text: "Are you sure you want to remove this App",
-              answer: "dialogYes", calls: ["applicationModule.uninstallApplicationByIndex(1)"] },
+              answer: "confirmYes", calls: ["applicationModule.uninstallApplicationByIndex(1)"] },
             { tag: "remove from the menu, Later", item: I.Open, status: I.UpdateToDate,
               start: "moreOptionRemove", dialog: "ConfirmPage", title: name,
-              text: "Are you sure you want to remove this App", answer: "dialogLater", calls: [] },
+              text: "Are you sure you want to remove this App", answer: "confirmLater", calls: [] },
         ]
     }
 
@@ -289,7 +289,7 @@ TavimoTestCase {
         if (data.start === "action") {
             mouseClick(findChild(c, "actionButton"))
         } else {
-            mouseClick(findChild(c, "moreOptionButton"))
+            mouseClick(findChild(c, "moreOptionsButton"))
             var entry = c.moreOption.row(data.start === "moreOptionUpdate" ? "update" : "remove")
             tryVerify(function() { return entry.visible })
             mouseClick(entry)
@@ -324,14 +324,14 @@ TavimoTestCase {
         second.pendingAction = "download"
         dialog.confirmed.connect(second, second.handleConfirmed)
         takeCalls()
-        mouseClick(findChild(dialog, "dialogYes"))
+        mouseClick(findChild(dialog, "confirmYes"))
         compare(applicationCalls(), ["applicationModule.uninstallApplicationByIndex(0)"])
 
         second.askUpdate()
         dialog = popup.popup.content
         dialog.confirmed.connect(first, first.handleConfirmed)
         first.pendingAction = "uninstall"
-        mouseClick(findChild(dialog, "dialogYes"))
+        mouseClick(findChild(dialog, "confirmYes"))
         compare(applicationCalls(), ["applicationModule.downloadApplicationByIndex(1)"])
     }
 

@@ -77,10 +77,10 @@ TavimoTestCase {
         var p = postItem(0)
         tryVerify(function() { return !p.loading }, 5000)
         compare(findChild(p, "postBusy").visible, false)
-        compare(findChild(p, "postPicture").visible, data.loaded)
+        compare(findChild(p, "postImage_0").visible, data.loaded)
         compare(findChild(p, "postPlaceholder").visible, !data.loaded)
         compare(findChild(p, "postTitle").text, "KW27Q firmware 2.1")
-        compare(findChild(p, "readPost").text, "Read Post")
+        compare(findChild(p, "readPost_0").text, "Read Post")
         Controller.fakeTakeWarnings()
     }
 
@@ -111,7 +111,7 @@ TavimoTestCase {
         if (!data.opened)
             ignoreWarning(/Link not opened, not a web address/)
         takeCalls()
-        mouseClick(findChild(p, "readPost"))
+        mouseClick(findChild(p, "readPost_0"))
         var expected = data.expected === undefined ? data.link : data.expected
         compare(takeCalls(), data.opened ? ["openUrlExternally(\"" + expected + "\")"] : [])
         if (!data.opened)
@@ -123,7 +123,7 @@ TavimoTestCase {
         var p = postItem(0)
         tryVerify(function() { return p.loaded })
         takeCalls()
-        mouseClick(findChild(p, "postPicture"))
+        mouseClick(findChild(p, "postImage_0"))
         compare(takeCalls(), ["openUrlExternally(\"https://example.com/posts/1\")"])
     }
 

@@ -52,9 +52,9 @@ TavimoTestCase {
         wait(0)
     }
 
-    function button(row) {
-        var found = findChild(list, "monitorButton_" + row)
-        verify(found !== null, "monitor button " + row)
+    function button(modelName) {
+        var found = findChild(list, "monitorButton_" + modelName)
+        verify(found !== null, "monitor button " + modelName)
         return found
     }
 
@@ -88,19 +88,19 @@ TavimoTestCase {
     function test_selection_data() {
         return [
             { tag: "button", target: "button" },
-            { tag: "information icon", target: "monitorInfoIcon" },
+            { tag: "information icon", target: "info" },
         ]
     }
 
     function test_selection(data) {
         makeList([monitor({}), monitor({ modelName: "KW32U", serialNumber: "SN-2" })])
-        var second = button(1)
-        mouseClick(data.target === "button" ? second : findChild(second, data.target))
+        var second = button("KW32U")
+        mouseClick(data.target === "button" ? second : findChild(second, "monitorInfo_KW32U"))
         compare(selected.count, 1)
         compare(selected.signalArguments[0][0], "KW32U")
         compare(selected.signalArguments[0][1], ResourcesPath.monitorChecked)
         verify(second.checked)
-        verify(!button(0).checked)
+        verify(!button("KW27Q").checked)
     }
 
     function test_informationPopup_data() {
@@ -115,8 +115,8 @@ TavimoTestCase {
     function test_informationPopup(data) {
         makeList([monitor({ verticalFrequency: data.frequency, serialNumber: data.serial,
                             firmwareVersion: data.firmware })])
-        var b = button(0)
-        mouseMove(findChild(b, "monitorInfoIcon"))
+        var b = button("KW27Q")
+        mouseMove(findChild(b, "monitorInfo_KW27Q"))
         tryCompare(b.infoPopup, "opened", true)
         compare(b.infoPopup.resolutionText, data.resolution)
         compare(b.infoPopup.serialNumberText, "Serial Number : " + data.serial)
@@ -140,7 +140,7 @@ TavimoTestCase {
     function test_hoverShowsInformationOnlyWhenMinimized(data) {
         makeList([monitor({})], data.minimized)
         list.width = data.minimized ? 82 : 299
-        var b = button(0)
+        var b = button("KW27Q")
         mouseMove(b, 10, b.height / 2)
         tryVerify(function() { return b.hovered })
         compare(b.infoPopup.opened, data.popup)
@@ -160,7 +160,7 @@ TavimoTestCase {
 
     function test_highlightWindowAtTheMonitor(data) {
         makeList([monitor({}), monitor({ modelName: "KW32U", positionX: data.x, positionY: data.y })])
-        var b = button(1)
+        var b = button("KW32U")
         var highlight = b.highlightWindow
         compare(highlight.visible, false)
         mouseMove(b, 10, b.height / 2)
@@ -174,8 +174,9 @@ TavimoTestCase {
         verify((highlight.flags & Qt.WindowDoesNotAcceptFocus) !== 0)
         verify((highlight.flags & Qt.NoDropShadowWindowHint) !== 0)
         compare(String(highlight.color), "#00000000")
-        verify(highlight.title !== "" && highlight.title.indexOf("Tavimo") < 0, highlight.title)
-        compare(button(0).highlightWindow.visible, false)
+        compare(highlight.title, "Tavimo monitor highlight")  // not the main window's "Tavimo"
+        compare(highlight.objectName, "monitorHighlightWindow")
+        compare(button("KW27Q").highlightWindow.visible, false)
         mouseMove(host.contentItem, 900, 50)
         tryCompare(highlight, "visible", false)
     }
