@@ -307,11 +307,15 @@ Window {
         source: ResourcesPath.connectionLostPage
         onContentConfirmed: mainWindow.retryAfterLostConnection = true
         onOpened: mainWindow.retryAfterLostConnection = false
+        // The retry runs once the popup has gone: reconnect first when the
+        // catalogue itself could not be reached, then every pending download.
         onClosed: {
             if (!mainWindow.retryAfterLostConnection) return
             mainWindow.retryAfterLostConnection = false
-            if (Controller.systemStatusModule.showNetworkDisconnect) Controller.restartConnectRemote()
-            Controller.applicationModule.restartDownloadApplications()
+            Qt.callLater(function() {
+                if (Controller.systemStatusModule.showNetworkDisconnect) Controller.restartConnectRemote()
+                Controller.applicationModule.restartDownloadApplications()
+            })
         }
     }
 

@@ -225,6 +225,8 @@ class FakeController : public QObject {
   // The calls made so far, oldest first.
   Q_INVOKABLE QStringList fakeCalls() const { return calls_; }
   Q_INVOKABLE void fakeClearCalls() { calls_.clear(); }
+  // A mark of the test's own among the calls (to check an order).
+  Q_INVOKABLE void fakeMark(const QString& text) { calls_.append(text); }
   // Every fake back to its start state, the call log emptied.
   Q_INVOKABLE void fakeReset();
   // Warnings and errors logged since the last call (the test main collects them).

@@ -14,7 +14,8 @@ TestCase {
     function tearDown() {}
 
     function init() {
-        failOnWarning(/.*/)
+        // Every message but the offscreen platform's note on size hints.
+        failOnWarning(/^(?!This plugin does not support propagateSizeHints).*/)
         Controller.fakeReset()
         setUp()
     }
