@@ -23,17 +23,6 @@ Column {
 
     // As many columns as whole cells fit, and never none.
     readonly property int columns: Math.max(1, Math.floor(width / cellWidth))
-    // Cards currently shown, for the page's callers.
-    readonly property int shownCount: {
-        var count = 0
-        for (var i = 0; i < cards.count; ++i) {
-            var cell = cards.itemAt(i)
-            if (cell && cell.shown)
-                ++count
-        }
-        return count
-    }
-
     // The cell of a row (its `card`, `shown`), or null.
     function cellAt(row) { return cards.itemAt(row) }
 

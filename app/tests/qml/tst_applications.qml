@@ -175,6 +175,29 @@ TavimoTestCase {
         }
     }
 
+    // The menu opens under its button and moves left only as far as needed to
+    // stay inside the page.
+    function test_moreOptionsStaysInsideThePage() {
+        makePage([row({}), row({ displayName: "b" }), row({ displayName: "c" })])
+        var checked = 0
+        for (var i = 0; i < 3; ++i) {
+            var c = card("monitorSeriesSection", i)
+            var more = findChild(c, "moreOptionsButton")
+            mouseClick(more)
+            tryCompare(c.moreOption, "opened", true)
+            var left = more.mapToItem(page, c.moreOption.x, 0).x
+            verify(left + c.moreOption.width <= page.width, "menu " + i + " ends at " + (left + c.moreOption.width))
+            if (more.mapToItem(page, 0, 0).x + c.moreOption.width <= page.width - 8)
+                compare(c.moreOption.x, 0)
+            else
+                ++checked
+            compare(c.moreOption.y, more.height + 4)
+            c.moreOption.close()
+            tryCompare(c.moreOption, "opened", false)
+        }
+        verify(checked > 0, "the last column's menu had to move")
+    }
+
     function test_progressTextAtTheRoundingEdges_data() {
         return [
             { tag: "0", progress: 0, text: "0%" },
