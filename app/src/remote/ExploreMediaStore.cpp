@@ -41,9 +41,8 @@ QString ExploreMediaStore::localUrlFor(const QString& kUrl) {
 
   CurlTransferRequest request;
   request.url = kUrl.toUtf8();
-  request.progress = [](int64_t total, int64_t received) {
-    return total <= kMaximumBytes && received <= kMaximumBytes;
-  };
+  request.maxBodyBytes = kMaximumBytes;
+  request.limits.totalTimeSeconds = kMaximumSeconds;
   const CurlTransferResult result = performCurlTransfer(request);
   if (!result.ok() || result.body.isEmpty()) {
     qWarning() << "[ ExploreMediaStore::localUrlFor ]"

@@ -26,8 +26,11 @@ class ExploreMediaStore {
   // fails.
   virtual QString localUrlFor(const QString& kUrl);
 
-  // Largest video accepted, in bytes; a larger one is abandoned mid-transfer.
-  static constexpr int64_t kMaximumBytes = 512LL * 1024 * 1024;
+  // Largest video accepted, in bytes, and the longest its transfer may take:
+  // a larger or slower one is abandoned (and tried again at the next
+  // connection), so a server cannot hold the catalogue connection.
+  static constexpr int64_t kMaximumBytes = int64_t(256) * 1024 * 1024;
+  static constexpr long kMaximumSeconds = 300;
 
  private:
   QString pathFor(const QString& kUrl) const;

@@ -186,10 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                   QJsonObject{{"status", 404}}, "ColorSense", "Response code not match:"},
         FaultCase{"infoHtmlPage", "/official/windows/ColorSense/applicationInfo.json",
                   QJsonObject{{"html", true}}, "ColorSense", "Fail to parse json from:"},
-        FaultCase{"iconUnreachable", "/official/windows/GameBoost/icon.ico",
-                  QJsonObject{{"status", 503}}, "GameBoost", "Fail to fetch icon:"},
-        FaultCase{"iconTruncated", "/official/windows/GameBoost/icon.ico",
-                  QJsonObject{{"truncate", 20}}, "GameBoost", "Fail to fetch icon:"},
+        FaultCase{"infoWithoutEnd", "/official/windows/ColorSense/applicationInfo.json",
+                  QJsonObject{{"endless", true}}, "ColorSense", "Body over its limit"},
         FaultCase{"modelsMissing", "/official/windows/PanelPilot/supportMonitor.json",
                   QJsonObject{{"status", 404}}, "PanelPilot", "Fail to fetch:"},
         FaultCase{"modelsSilentlyTruncated", "/official/windows/PanelPilot/supportMonitor.json",
@@ -197,10 +195,47 @@ INSTANTIATE_TEST_SUITE_P(
                   "Fail to parse json from:"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
-TEST_F(RemoteFetchTest, ErrorPageIconIsNeverHandedToTheCache) {
-  server_.setFaults(QJsonObject{{"/official/windows/GameBoost/icon.ico", QJsonObject{{"status", 404}}}});
+struct IconFaultCase {
+  const char* name;
+  QJsonObject fault;
+};
+
+void PrintTo(const IconFaultCase& c, std::ostream* os) { *os << c.name; }
+
+class IconFaultTest : public RemoteFetchTest, public ::testing::WithParamInterface<IconFaultCase> {};
+
+// An icon is no reason to drop its application: it is listed without one,
+// and nothing (no error page, no part of an icon) goes to the cache.
+TEST_P(IconFaultTest, ApplicationStaysWithoutAnIconAndNothingIsCached) {
+  server_.setFaults(QJsonObject{{"/official/windows/GameBoost/icon.ico", GetParam().fault}});
+  LogCapture log;
   ASSERT_TRUE(graph_.fetch());
-  EXPECT_FALSE(graph_.module->getNewIconData().contains("GameBoost"));
+  EXPECT_EQ(graph_.names(), kOfficial);
+  const CApplicationBasicProperties boost = graph_.record("GameBoost");
+  EXPECT_EQ(boost.displayName, "GameBoost");
+  EXPECT_TRUE(boost.iconUrl.isEmpty()) << boost.iconUrl.toStdString();
+  EXPECT_FALSE(boost.latestSupportMonitors.isEmpty());  // the rest of it was fetched
+  const QHash<QString, QByteArray> icons = graph_.module->getNewIconData();
+  EXPECT_FALSE(icons.contains("GameBoost"));
+  EXPECT_EQ(icons.size(), 3);
+  EXPECT_GE(log.count({"W:", "Fail to fetch icon:"}), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IconFaultTest,
+    ::testing::Values(IconFaultCase{"notFound", QJsonObject{{"status", 404}}},
+                      IconFaultCase{"unavailable", QJsonObject{{"status", 503}}},
+                      IconFaultCase{"truncated", QJsonObject{{"truncate", 20}}},
+                      IconFaultCase{"withoutEnd", QJsonObject{{"endless", true}}}),
+    [](const ::testing::TestParamInfo<IconFaultCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RemoteFetchTest, EveryApplicationFailingIsAFailedFetch) {
+  server_.setFaults(
+      QJsonObject{{"/official/windows/*/applicationInfo.json", QJsonObject{{"status", 500}}}});
+  LogCapture log;
+  EXPECT_FALSE(graph_.fetch());
+  EXPECT_TRUE(graph_.names().isEmpty());
+  EXPECT_TRUE(log.has("Every listed application failed:"));
 }
 
 TEST_F(RemoteFetchTest, CachedIconIsNotFetchedAgain) {
@@ -233,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ListFaultTest,
     ::testing::Values(ListFaultCase{"serverError", QJsonObject{{"status", 500}}},
                       ListFaultCase{"htmlPage", QJsonObject{{"html", true}}},
-                      ListFaultCase{"truncated", QJsonObject{{"truncate", 30}}}),
+                      ListFaultCase{"truncated", QJsonObject{{"truncate", 30}}},
+                      ListFaultCase{"withoutEnd", QJsonObject{{"endless", true}}}),
     [](const ::testing::TestParamInfo<ListFaultCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RemoteFetchTest, StalledApplicationEndsTheFetchWithinTheLimit) {
@@ -247,6 +283,21 @@ TEST_F(RemoteFetchTest, StalledApplicationEndsTheFetchWithinTheLimit) {
   setDefaultCurlTimeLimits(saved);
   ASSERT_TRUE(ok);
   EXPECT_EQ(graph_.names(), (QStringList{"DisplayTuner", "ColorSense", "PanelPilot"}));
+}
+
+TEST_F(RemoteFetchTest, TricklingApplicationEndsTheFetchWithinTheTotalBound) {
+  const CurlTimeLimits saved = defaultCurlTimeLimits();
+  CurlTimeLimits shortLimits = saved;
+  shortLimits.totalTimeSeconds = 3;
+  setDefaultCurlTimeLimits(shortLimits);
+  // Two bytes a second: above the low-speed guard, yet the document would
+  // take 25 s.
+  server_.setFaults(QJsonObject{
+      {"/official/windows/PanelPilot/supportMonitor.json", QJsonObject{{"trickle", 2}}}});
+  const bool ok = graph_.fetch();
+  setDefaultCurlTimeLimits(saved);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(graph_.names(), (QStringList{"DisplayTuner", "ColorSense", "GameBoost"}));
 }
 
 TEST(RemoteServerDownTest, UnreachableServerFailsTheFetch) {
