@@ -172,6 +172,22 @@ TavimoTestCase {
         tryCompare(p, "playerState", "playing", 5000)
     }
 
+    // The hourly resync announces the same content again: the video being
+    // watched goes on; new content reaches the players.
+    function test_resyncKeepsAPlayingVideo() {
+        var videos = [{ link: video }]
+        makePage([post({})], videos)
+        var p = player(0)
+        mouseClick(p)
+        tryCompare(p, "playerState", "playing", 5000)
+        Controller.remoteDataModule.fakeSetExploreContent([post({})], [{ link: video }])
+        compare(player(0), p)
+        compare(p.playerState, "playing")
+        var thumbnail = "qrc:/Resources/images/tutorial_2.svg"
+        Controller.remoteDataModule.fakeSetExploreContent([post({})], [{ link: video, thumbnail: thumbnail }])
+        compare(String(player(0).thumbnail), thumbnail)
+    }
+
     function test_thumbnailWhileStopped() {
         makePage([], [{ link: video, thumbnail: "qrc:/Resources/images/tutorial_2.svg" }])
         var p = player(0)
