@@ -27,20 +27,28 @@ const Json& arrayOf(const Json& j, const char* key);
 // The current desk; a fault of the file is reported once and gives nullptr.
 std::shared_ptr<const Json> currentDesk();
 
-// The monitor with desk id `id` on any adapter, or nullptr.
-template <typename JsonT>
-auto findMonitorById(JsonT& d, const std::string& id) -> decltype(&d["adapters"][0]) {
-  if (!d.is_object() || id.empty()) return nullptr;
+// The first monitor of any adapter for which `matches(adapter, monitor,
+// index on its adapter)` holds, or nullptr; `d` is a desk, mutable or not.
+template <typename JsonT, typename Matches>
+auto findMonitor(JsonT& d, const Matches& matches) -> decltype(&d["adapters"][0]) {
+  if (!d.is_object()) return nullptr;
   auto adaptersIt = d.find("adapters");
   if (adaptersIt == d.end() || !adaptersIt->is_array()) return nullptr;
   for (auto& adapter : *adaptersIt) {
     if (!adapter.is_object()) continue;
     auto monitorsIt = adapter.find("monitors");
     if (monitorsIt == adapter.end() || !monitorsIt->is_array()) continue;
-    for (auto& m : *monitorsIt)
-      if (getString(m, "id") == id) return &m;
+    for (size_t i = 0; i < monitorsIt->size(); ++i)
+      if (matches(adapter, (*monitorsIt)[i], i)) return &(*monitorsIt)[i];
   }
   return nullptr;
+}
+
+// The monitor with desk id `id` on any adapter, or nullptr.
+template <typename JsonT>
+auto findMonitorById(JsonT& d, const std::string& id) -> decltype(&d["adapters"][0]) {
+  if (id.empty()) return nullptr;
+  return findMonitor(d, [&](const Json&, const Json& m, size_t) { return getString(m, "id") == id; });
 }
 
 }  // namespace platform::deskfields

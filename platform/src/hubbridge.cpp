@@ -241,6 +241,7 @@ class Call {
   Call(const Call&) = delete;
   Call& operator=(const Call&) = delete;
 
+  const char* name() const { return name_; }
   void violation(const char* kind) { violations_.push_back(kind); }
   void set(const char* key, Json value) { detail_[key] = std::move(value); }
   void setTarget(const std::string& target) { target_ = target; }
@@ -267,6 +268,42 @@ class Call {
   Json detail_ = Json::object();
   std::vector<std::string> violations_;
 };
+
+// Takes the faults of `hub` for this call, notes them and waits out their
+// latency; the caller fails the call when `fail` is set.
+Effects enter(Call& call, const Json& hub, const std::string& hubId, const Bytes* packet = nullptr) {
+  Effects fx = takeFaults(hub, hubId, call.name(), packet);
+  call.faults(fx);
+  if (fx.latencyMs > 0) sleepFor(fx.latencyMs);
+  return fx;
+}
+
+// HID interface `hidIndex` of the current desk for a call that names one;
+// nullopt (with the call journalled as `*outcome`) when there is none.
+struct HidCall {
+  std::shared_ptr<const Json> desk;
+  HidEntry entry;
+};
+std::optional<HidCall> hidCall(Call& call, int hidIndex, std::string* outcome) {
+  HidCall h;
+  h.desk = currentDesk();
+  if (!h.desk) {
+    *outcome = "deskError";
+    return std::nullopt;
+  }
+  const auto list = hidList(*h.desk);
+  if (hidIndex < 0 || static_cast<size_t>(hidIndex) >= list.size()) {
+    *outcome = "noDevice";
+    return std::nullopt;
+  }
+  h.entry = list[static_cast<size_t>(hidIndex)];
+  call.setTarget(h.entry.hubId);
+  if (enter(call, *h.entry.hub, h.entry.hubId).fail) {
+    *outcome = "injected";
+    return std::nullopt;
+  }
+  return h;
+}
 
 // The open device's hub on the current desk, if it is still there.
 struct OpenHub {
@@ -404,8 +441,8 @@ ScalerAnswer answerRequest(const Json& d, const Json& hub, const std::string& hu
     return a;
   }
   if (!body.empty() && (body[0] == 0x90 || body[0] == 0x91)) {
-    if (!monitor) {
-      a.outcome = "noScaler";
+    if (!ddc) {
+      a.outcome = "noDdc";
       return a;
     }
     auto answer = hubscaler::calibrationCommand(hubId, body);
@@ -486,9 +523,7 @@ int runUpdate(const UpdateRequest& req) {
   call.setTarget(hubId);
   const Json& hub = *entry->hub;
   const FirmwareSettings settings = firmwareSettings(hub, req.kind);
-  const Effects fx = takeFaults(hub, hubId, req.call, nullptr);
-  call.faults(fx);
-  if (fx.latencyMs > 0) sleepFor(fx.latencyMs);
+  const Effects fx = enter(call, hub, hubId);
 
   int result = 0;
   std::string outcome = "ok";
@@ -566,13 +601,16 @@ int AvailableDevices() {
   if (!d) return call.end("deskError", 0);
   bool fail = false;
   std::vector<std::string> unplugged;
+  Effects all;
   for (const auto& hub : arrayOf(*d, "usbHubs")) {
     if (!hubConnected(hub)) continue;
-    const Effects fx = takeFaults(hub, getString(hub, "id"), "AvailableDevices", nullptr);
+    const Effects fx = takeFaults(hub, getString(hub, "id"), call.name(), nullptr);
     if (fx.latencyMs > 0) sleepFor(fx.latencyMs);
     fail = fail || fx.fail;
     if (fx.unplug) unplugged.push_back(getString(hub, "id"));
+    all.names.insert(all.names.end(), fx.names.begin(), fx.names.end());
   }
+  call.faults(all);
   if (!unplugged.empty()) {
     std::string error;
     editDesk(
@@ -604,16 +642,10 @@ int GetHIDDev(char* text, int* hidIndex, int* status) {
   Call call("GetHIDDev");
   if (!text || !hidIndex || !status) return call.end("badArgument", 0);
   call.set("hidIndex", *hidIndex);
-  auto d = currentDesk();
-  if (!d) return call.end("deskError", 0);
-  const auto list = hidList(*d);
-  if (*hidIndex < 0 || static_cast<size_t>(*hidIndex) >= list.size()) return call.end("noDevice", 0);
-  const HidEntry& e = list[static_cast<size_t>(*hidIndex)];
-  call.setTarget(e.hubId);
-  const Effects fx = takeFaults(*e.hub, e.hubId, "GetHIDDev", nullptr);
-  call.faults(fx);
-  if (fx.latencyMs > 0) sleepFor(fx.latencyMs);
-  if (fx.fail) return call.end("injected", 0);
+  std::string outcome;
+  const auto h = hidCall(call, *hidIndex, &outcome);
+  if (!h) return call.end(outcome, 0);
+  const HidEntry& e = h->entry;
   std::string description = getString(*e.hid, "text");
   if (!member(*e.hid, "text").is_string())
     description = "USB hub " + e.hubId + " HID " + std::to_string(e.localIndex) + ", port " +
@@ -631,17 +663,10 @@ int GetHIDDevID(int hidIndex, int* deviceId) {
   Call call("GetHIDDevID");
   call.set("hidIndex", hidIndex);
   if (!deviceId) return call.end("badArgument", 0);
-  auto d = currentDesk();
-  if (!d) return call.end("deskError", 0);
-  const auto list = hidList(*d);
-  if (hidIndex < 0 || static_cast<size_t>(hidIndex) >= list.size()) return call.end("noDevice", 0);
-  const HidEntry& e = list[static_cast<size_t>(hidIndex)];
-  call.setTarget(e.hubId);
-  const Effects fx = takeFaults(*e.hub, e.hubId, "GetHIDDevID", nullptr);
-  call.faults(fx);
-  if (fx.latencyMs > 0) sleepFor(fx.latencyMs);
-  if (fx.fail) return call.end("injected", 0);
-  *deviceId = hidDeviceId(e, hidIndex);
+  std::string outcome;
+  const auto h = hidCall(call, hidIndex, &outcome);
+  if (!h) return call.end(outcome, 0);
+  *deviceId = hidDeviceId(h->entry, hidIndex);
   call.set("deviceId", *deviceId);
   return call.end("ok", 1);
 }
@@ -659,16 +684,10 @@ int OpenDevice2(int hidIndex, int flags) {
       call.set("alreadyOpen", gDevice.hubId);
     }
   }
-  auto d = currentDesk();
-  if (!d) return call.end("deskError", 0);
-  const auto list = hidList(*d);
-  if (hidIndex < 0 || static_cast<size_t>(hidIndex) >= list.size()) return call.end("noDevice", 0);
-  const HidEntry& e = list[static_cast<size_t>(hidIndex)];
-  call.setTarget(e.hubId);
-  const Effects fx = takeFaults(*e.hub, e.hubId, "OpenDevice2", nullptr);
-  call.faults(fx);
-  if (fx.latencyMs > 0) sleepFor(fx.latencyMs);
-  if (fx.fail) return call.end("injected", 0);
+  std::string outcome;
+  const auto h = hidCall(call, hidIndex, &outcome);
+  if (!h) return call.end(outcome, 0);
+  const HidEntry& e = h->entry;
   if (getInt(*e.hid, "status", 0) == 1) return call.end("skippedInterface", 0);
   {
     std::lock_guard<std::mutex> lock(gMutex);
@@ -686,10 +705,7 @@ int CloseDevice() {
   if (!h) return call.end("notOpen", 1);
   call.setTarget(h->hubId);
   if (h->hub) {
-    const Effects fx = takeFaults(*h->hub, h->hubId, "CloseDevice", nullptr);
-    call.faults(fx);
-    if (fx.latencyMs > 0) sleepFor(fx.latencyMs);
-    if (fx.fail) return call.end("injected", 0);
+    if (enter(call, *h->hub, h->hubId).fail) return call.end("injected", 0);
   }
   {
     std::lock_guard<std::mutex> lock(gMutex);
@@ -712,9 +728,7 @@ int SetBusSpeed(int slaveAddress, int speed, int reserved) {
   }
   call.setTarget(h->hubId);
   if (!h->hub || !hubConnected(*h->hub)) return call.end("unplugged", 0);
-  const Effects fx = takeFaults(*h->hub, h->hubId, "SetBusSpeed", nullptr);
-  call.faults(fx);
-  if (fx.latencyMs > 0) sleepFor(fx.latencyMs);
+  const Effects fx = enter(call, *h->hub, h->hubId);
   if (fx.fail) return call.end("injected", 0);
   if (slaveAddress != kSlaveAddress) return call.end("badAddress", 0);
   return call.end("ok", 1);
@@ -739,9 +753,7 @@ int WriteI2C(int sourceAddress, const unsigned char* data, int count) {
   }
   if (!h->hub || !hubConnected(*h->hub)) return call.end("unplugged", 0);
   if (sourceAddress != kSourceAddress || packet.empty()) return call.end("badArgument", 0);
-  const Effects fx = takeFaults(*h->hub, h->hubId, "WriteI2C", &packet);
-  call.faults(fx);
-  if (fx.latencyMs > 0) sleepFor(fx.latencyMs);
+  const Effects fx = enter(call, *h->hub, h->hubId, &packet);
   if (fx.fail) return call.end("injected", 0);
   if (!scalerOf(*h->desk, *h->hub)) return call.end("noScaler", 0);
   ScalerAnswer answer = answerRequest(*h->desk, *h->hub, h->hubId, packet);
@@ -775,9 +787,7 @@ int ReadI2C(int sourceAddress, unsigned char* buffer, int size) {
   call.set("packet", toHex(request));
   if (!h->hub || !hubConnected(*h->hub)) return call.end("unplugged", 0);
   if (sourceAddress != kSourceAddress || !buffer || size <= 0) return call.end("badArgument", 0);
-  const Effects fx = takeFaults(*h->hub, h->hubId, "ReadI2C", &request);
-  call.faults(fx);
-  if (fx.latencyMs > 0) sleepFor(fx.latencyMs);
+  const Effects fx = enter(call, *h->hub, h->hubId, &request);
   if (fx.fail) return call.end("injected", 0);
   if (fx.noReply) reply.reset();
   if (reply && fx.endlessCapabilities && request.size() == 5 && request[1] == 0xF3) {
@@ -804,9 +814,7 @@ unsigned int GetfwVersion() {
   if (!h) return call.end("notOpen", 0u);
   call.setTarget(h->hubId);
   if (!h->hub || !hubConnected(*h->hub)) return call.end("unplugged", 0u);
-  const Effects fx = takeFaults(*h->hub, h->hubId, "GetfwVersion", nullptr);
-  call.faults(fx);
-  if (fx.latencyMs > 0) sleepFor(fx.latencyMs);
+  const Effects fx = enter(call, *h->hub, h->hubId);
   if (fx.fail) return call.end("injected", 0u);
   const auto version = static_cast<unsigned int>(getInt(*h->hub, "hubFirmware", 0));
   call.set("version", version);

@@ -59,22 +59,10 @@ std::optional<HandleTarget> targetOf(PhysicalMonitorHandle handle) {
 // Finds the monitor a handle stands for in `d` (a desk, mutable or not).
 template <typename JsonT>
 auto locateMonitor(JsonT& d, const HandleTarget& target) -> decltype(&d["adapters"][0]) {
-  if (!d.is_object()) return nullptr;
-  auto adaptersIt = d.find("adapters");
-  if (adaptersIt == d.end() || !adaptersIt->is_array()) return nullptr;
-  for (auto& adapter : *adaptersIt) {
-    if (!adapter.is_object()) continue;
-    auto monitorsIt = adapter.find("monitors");
-    if (monitorsIt == adapter.end() || !monitorsIt->is_array()) continue;
-    if (!target.id.empty()) {
-      if (auto* m = findMonitorById(d, target.id)) return m;
-      return nullptr;
-    } else if (equalsIgnoreCaseAscii(getString(adapter, "deviceName"), target.adapterName) &&
-               target.monitorIndex < monitorsIt->size()) {
-      return &(*monitorsIt)[target.monitorIndex];
-    }
-  }
-  return nullptr;
+  if (!target.id.empty()) return findMonitorById(d, target.id);
+  return findMonitor(d, [&](const Json& adapter, const Json&, size_t index) {
+    return index == target.monitorIndex && equalsIgnoreCaseAscii(getString(adapter, "deviceName"), target.adapterName);
+  });
 }
 
 // ---------------------------------------------------------------- DDC/CI calls

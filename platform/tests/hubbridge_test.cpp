@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -622,6 +623,259 @@ TEST(HubBridgeFaults, AnUnpluggedOpenDeviceFails) {
   });
   EXPECT_FALSE(transact(sealed({0x82, 0x01, 0x10}), 11));
   EXPECT_EQ(hb::GetfwVersion(), 0u);
+}
+
+// ---------------------------------------------------------------- calibration commands
+
+// A command as it goes over the bridge: length byte, the body, checksum.
+Bytes command(const Bytes& body) {
+  Bytes packet = {static_cast<uint8_t>(0x80 | body.size())};
+  packet.insert(packet.end(), body.begin(), body.end());
+  return sealed(packet);
+}
+
+// Writes `body` on H1 (no reply is read).
+bool send(const Bytes& body) {
+  Opened open(0);
+  const Bytes packet = command(body);
+  return open.ok && hb::SetBusSpeed(hb::kSlaveAddress, 1, 0) == 1 &&
+         hb::WriteI2C(hb::kSourceAddress, packet.data(), static_cast<int>(packet.size())) != 0;
+}
+
+// Sends `body` on H1 and reads `size` bytes; the reply without its address
+// and checksum once the checksum holds.
+std::optional<Bytes> query(const Bytes& body, int size) {
+  Opened open(0);
+  auto reply = transact(command(body), size);
+  if (!reply || reply->back() != replySum(*reply)) return std::nullopt;
+  return Bytes(reply->begin() + 1, reply->end() - 1);
+}
+
+Bytes pattern(size_t n, uint8_t seed) {
+  Bytes b(n);
+  for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(seed + i * 7);
+  return b;
+}
+
+void writeGamma(uint8_t type, uint8_t colour, const Bytes& table, size_t chunk) {
+  for (size_t offset = 0; offset < table.size(); offset += chunk) {
+    const size_t n = std::min(chunk, table.size() - offset);
+    Bytes body = {0x90, 0x03, type, colour, static_cast<uint8_t>(n), static_cast<uint8_t>(offset & 0xFF),
+                  static_cast<uint8_t>(offset >> 8)};
+    body.insert(body.end(), table.begin() + static_cast<long>(offset), table.begin() + static_cast<long>(offset + n));
+    ASSERT_TRUE(send(body));
+  }
+}
+
+// Reads a table back chunk by chunk; nullopt when a chunk's status is not 0.
+std::optional<Bytes> readGamma(uint8_t type, uint8_t colour, size_t size, size_t chunk) {
+  Bytes table;
+  for (size_t offset = 0; offset < size; offset += chunk) {
+    const size_t n = std::min(chunk, size - offset);
+    auto reply = query({0x91, 0x03, type, colour, static_cast<uint8_t>(n), static_cast<uint8_t>(offset & 0xFF),
+                        static_cast<uint8_t>(offset >> 8)},
+                       static_cast<int>(n + 6));
+    if (!reply || (*reply)[0] != 0x83 + n || (*reply)[1] != 0x91 || (*reply)[3] != 0x03) return std::nullopt;
+    if ((*reply)[2] != 0x00) return std::nullopt;
+    table.insert(table.end(), reply->begin() + 4, reply->begin() + 4 + static_cast<long>(n));
+  }
+  return table;
+}
+
+TEST(HubBridgeCalibration, GammaTablesOfBothScalerGenerationsReadBackPerTypeAndColour) {
+  ScopedDesk desk(hubDesk());
+  struct Row {
+    uint8_t type, writeColour, readColour;
+    size_t bytes, writeChunk, readChunk;
+  };
+  const Row rows[] = {
+      {0x01, 0x10, 0x00, 101, 30, 16},    // first generation, pre-gamma
+      {0xF1, 0x11, 0x01, 411, 29, 16},    // first generation, post-gamma, green
+      {0x02, 0x10, 0x00, 197, 110, 32},   // second generation, pre-gamma
+      {0xF2, 0x12, 0x02, 2182, 118, 32},  // second generation, post-gamma, blue
+  };
+  for (const auto& row : rows) writeGamma(row.type, row.writeColour, pattern(row.bytes, row.type), row.writeChunk);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.type));
+    EXPECT_EQ(readGamma(row.type, row.readColour, row.bytes, row.readChunk), pattern(row.bytes, row.type));
+    // Past what was written the scaler answers status 1.
+    auto past = query({0x91, 0x03, row.type, row.readColour, 16, static_cast<uint8_t>((row.bytes - 8) & 0xFF),
+                       static_cast<uint8_t>((row.bytes - 8) >> 8)},
+                      22);
+    ASSERT_TRUE(past);
+    EXPECT_EQ((*past)[2], 0x01);
+  }
+  EXPECT_FALSE(readGamma(0xF1, 0x00, 411, 16));  // another colour was never written
+  EXPECT_FALSE(readGamma(0xF3, 0x01, 411, 16));
+}
+
+TEST(HubBridgeCalibration, ANonContiguousChunkIsRejectedAndChangesNothing) {
+  ScopedDesk desk(hubDesk());
+  const Bytes table = pattern(101, 3);
+  auto chunk = [&](size_t offset, size_t n) {
+    Bytes body = {0x90, 0x03, 0x01, 0x10, static_cast<uint8_t>(n), static_cast<uint8_t>(offset), 0x00};
+    body.insert(body.end(), table.begin() + static_cast<long>(offset), table.begin() + static_cast<long>(offset + n));
+    return send(body);
+  };
+  ASSERT_TRUE(chunk(0, 30));
+  const Json before = (*loadDesk())["usbHubs"][0]["calibration"];
+  ASSERT_TRUE(chunk(60, 30));  // skips 30..59
+  ASSERT_TRUE(chunk(20, 30));  // overlaps
+  EXPECT_EQ((*loadDesk())["usbHubs"][0]["calibration"], before);
+  int rejected = 0;
+  for (const auto& line : bridgeLines("WriteI2C")) rejected += line["outcome"] == "rejected" ? 1 : 0;
+  EXPECT_EQ(rejected, 2);
+  ASSERT_TRUE(chunk(30, 30));
+  ASSERT_TRUE(chunk(60, 30));
+  ASSERT_TRUE(chunk(90, 11));
+  EXPECT_EQ(readGamma(0x01, 0x00, 101, 16), table);
+  // A chunk at offset 0 starts the table again.
+  ASSERT_TRUE(chunk(0, 30));
+  EXPECT_FALSE(readGamma(0x01, 0x00, 101, 16));
+  EXPECT_EQ(readGamma(0x01, 0x00, 30, 16), Bytes(table.begin(), table.begin() + 30));
+  // A chunk whose count byte disagrees with its data is refused as well.
+  ASSERT_TRUE(send({0x90, 0x03, 0x01, 0x10, 5, 30, 0x00, 1, 2, 3}));
+  EXPECT_EQ(bridgeLines("WriteI2C").back()["outcome"], "rejected");
+  EXPECT_EQ(readGamma(0x01, 0x00, 30, 16), Bytes(table.begin(), table.begin() + 30));
+}
+
+TEST(HubBridgeCalibration, SingleValueCommandsRoundTrip) {
+  ScopedDesk desk(hubDesk());
+  const Bytes m1 = pattern(18, 1), m2 = pattern(18, 2), preset = pattern(18, 9);
+  auto withData = [](Bytes head, const Bytes& data) {
+    head.insert(head.end(), data.begin(), data.end());
+    return head;
+  };
+  ASSERT_TRUE(send({0x90, 0x01, 0x02}));                  // user colour mode 2
+  ASSERT_TRUE(send({0x90, 0x02, 0x05}));                  // setup
+  ASSERT_TRUE(send(withData({0x90, 0x04, 0x01, 0x12}, m1)));
+  ASSERT_TRUE(send(withData({0x90, 0x04, 0x02, 0x12}, m2)));
+  ASSERT_TRUE(send(withData({0x90, 0x20, 0x12}, preset)));
+  ASSERT_TRUE(send({0x90, 0x21, 0x02}));                  // preset matrix on
+  ASSERT_TRUE(send({0x90, 0x40, 0x01, 5, 3, 24, 14, 30}));  // 5 March 2024, 14:30
+  ASSERT_TRUE(send({0x90, 0x74, 0x02, 0x07}));
+  ASSERT_TRUE(send({0x90, 0x10, 0x03, 0x34, 0x12, 0xFF, 0x00, 0x00, 0x01}));
+
+  struct Row {
+    const char* name;
+    Bytes request;
+    int size;
+    Bytes expected;  // as the client gets it: without address and checksum
+  };
+  const Row rows[] = {
+      {"colour mode", {0x91, 0x01}, 11, {0x88, 0x91, 0x00, 0x01, 0, 0, 0, 0, 0x02}},
+      {"matrix 1", {0x91, 0x04, 0x01, 0x12}, 24, withData({0x95, 0x91, 0x00, 0x04}, m1)},
+      {"matrix 2", {0x91, 0x04, 0x02, 0x12}, 24, withData({0x95, 0x91, 0x00, 0x04}, m2)},
+      {"matrix 3", {0x91, 0x04, 0x03, 0x12}, 24, withData({0x95, 0x91, 0x01, 0x04}, Bytes(18, 0))},
+      {"preset", {0x91, 0x20, 0x12}, 25, withData({0x96, 0x91, 0x00, 0x20, 0x12}, preset)},
+      {"preset status", {0x91, 0x21}, 7, {0x84, 0x91, 0x00, 0x21, 0x02}},
+      {"time 1", {0x91, 0x40, 0x01}, 12, {0x89, 0x91, 0x00, 0x40, 0x01, 5, 3, 24, 14, 30}},
+      {"time 2", {0x91, 0x40, 0x02}, 12, {0x89, 0x91, 0x01, 0x40, 0x02, 0, 0, 0, 0, 0}},
+      {"uniformity 2", {0x91, 0x74, 0x02}, 7, {0x84, 0x91, 0x00, 0x74, 0x07}},
+      {"uniformity 1", {0x91, 0x74, 0x01}, 7, {0x84, 0x91, 0x01, 0x74, 0x00}},
+      {"panel default", {0x91, 0x22}, 16, {0x8D, 0x91, 0x00, 0x22, 0x00, 0x40, 0, 0, 0, 0x40, 0, 0, 0, 0x40}},
+  };
+  for (const auto& row : rows) EXPECT_EQ(query(row.request, row.size), row.expected) << row.name;
+
+  const Json state = (*loadDesk())["usbHubs"][0]["calibration"];
+  EXPECT_EQ(state["setup"], 5);
+  EXPECT_EQ(state["rgbPattern"], (Json{{"pattern", 3}, {"r", 0x1234}, {"g", 0xFF}, {"b", 0x100}}));
+  EXPECT_FALSE(query({0x91, 0x7E}, 7));  // not a command of the set: no reply
+}
+
+TEST(HubBridgeCalibration, UniformityDataIsKeptPacketByPacket) {
+  ScopedDesk desk(hubDesk());
+  auto packet = [](uint8_t mode, uint8_t index, size_t points) {
+    Bytes body = {0x90, 0x72, mode, static_cast<uint8_t>(5 * points), index};
+    const Bytes data = pattern(5 * points, index);
+    body.insert(body.end(), data.begin(), data.end());
+    return body;
+  };
+  ASSERT_TRUE(send(packet(1, 0, 20)));
+  ASSERT_TRUE(send(packet(1, 2, 20)));  // index 1 is missing: rejected
+  ASSERT_TRUE(send(packet(1, 1, 3)));
+  ASSERT_TRUE(send(packet(2, 0, 1)));
+  ASSERT_TRUE(send({0x90, 0x70, 0x02}));  // clears mode 2
+  ASSERT_TRUE(send({0x90, 0x73}));        // save
+  const Json state = (*loadDesk())["usbHubs"][0]["calibration"];
+  Bytes expected = pattern(100, 0);
+  const Bytes second = pattern(15, 1);
+  expected.insert(expected.end(), second.begin(), second.end());
+  EXPECT_EQ(state["uniformityData"]["1"]["packets"], 2);
+  EXPECT_EQ(state["uniformityData"]["1"]["data"], toHex(expected));
+  EXPECT_FALSE(state["uniformityData"].contains("2"));
+  EXPECT_EQ(state["uniformityDataSaved"], state["uniformityData"]);
+  EXPECT_EQ(bridgeLines("WriteI2C")[1]["outcome"], "rejected");
+}
+
+TEST(HubBridgeCalibration, RepliesTakeTheHubsFaults) {
+  ScopedDesk desk(hubDesk());
+  ASSERT_TRUE(send({0x90, 0x21, 0x02}));
+  setFaults("0", Json::array({{{"prefix", "82 91 21"}, {"effect", "status1"}, {"count", 1}},
+                              {{"prefix", "82 91 21"}, {"effect", "wrongCode"}, {"after", 1}, {"count", 1}}}));
+  EXPECT_EQ(query({0x91, 0x21}, 7), (Bytes{0x84, 0x91, 0x01, 0x21, 0x02}));
+  EXPECT_EQ(query({0x91, 0x21}, 7), (Bytes{0x84, 0x91, 0x00, 0x20, 0x02}));
+  EXPECT_EQ(query({0x91, 0x21}, 7), (Bytes{0x84, 0x91, 0x00, 0x21, 0x02}));
+  EXPECT_EQ(query({0x91, 0x01}, 11)->at(2), 0x00);
+}
+
+TEST(HubBridgeCalibration, AnyRequestGetsAWellFormedReplyOrNone) {
+  ScopedDesk desk(hubDesk());
+  std::mt19937 random(1234);
+  auto byte = [&] { return static_cast<uint8_t>(random() & 0xFF); };
+  const uint8_t families[] = {0x90, 0x91, 0x01, 0x03, 0xF3};
+  int answered = 0;
+  for (int i = 0; i < 400; ++i) {
+    Bytes body = {families[random() % 5]};
+    const size_t extra = random() % 12;
+    for (size_t k = 0; k < extra; ++k) body.push_back(k < 2 ? static_cast<uint8_t>(byte() % 0x80) : byte());
+    Bytes packet = command(body);
+    if (random() % 4 == 0) packet[random() % packet.size()] ^= static_cast<uint8_t>(1 + random() % 255);
+    const int size = 1 + static_cast<int>(random() % 40);
+    Opened open(0);
+    auto reply = transact(packet, size);
+    if (!reply) continue;
+    ++answered;
+    ASSERT_EQ((*reply)[0], 0x6E) << toHex(packet);
+    if (size < 3) continue;
+    const size_t n = (*reply)[1] & 0x7F;
+    ASSERT_EQ((*reply)[1] & 0x80, 0x80) << toHex(packet);
+    if (static_cast<size_t>(size) >= n + 3) {
+      EXPECT_EQ((*reply)[n + 2], replySum(Bytes(reply->begin(), reply->begin() + static_cast<long>(n + 3))))
+          << toHex(packet);
+      EXPECT_EQ(Bytes(reply->begin() + static_cast<long>(n + 3), reply->end()), Bytes(size - n - 3, 0xFF));
+    }
+  }
+  EXPECT_GT(answered, 0);
+  EXPECT_TRUE(loadDesk());  // the desk is whole
+  EXPECT_EQ(violations(), 0);
+}
+
+// ---------------------------------------------------------------- the sample desk
+
+TEST(HubBridgeSampleDesk, HubH1IsTheFourthMonitorsWithItsSerialAndFirmwareLevel) {
+  std::ifstream in(PLATFORM_SAMPLE_DESK);
+  ScopedDesk desk(Json::parse(in));
+  EXPECT_EQ(hb::AvailableDevices(), 1);
+  Opened open(0);
+  ASSERT_TRUE(open.ok);
+  auto reply = transact({0x84, 0xC0, 0x99, 0xAA, 0x11, 0xFF}, 17);  // the first serial request
+  ASSERT_TRUE(reply);
+  const std::string serial(reply->begin() + 4, reply->begin() + 16);
+  EXPECT_EQ(serial, "KWZ34W001122");
+  // The same serial as the EDID of monitor D, the rightmost display.
+  const Json d = *loadDesk();
+  const Json& adapter = d["adapters"][3];
+  EXPECT_EQ(adapter["monitors"][0]["id"], "D");
+  EXPECT_NE(adapter["monitors"][0]["edid"].get<std::string>().find(toHex(Bytes(serial.begin(), serial.end()))),
+            std::string::npos);
+  for (const auto& other : d["adapters"])
+    EXPECT_LE(other["mode"]["x"].get<int>() + other["mode"]["width"].get<int>(), adapter["mode"]["x"].get<int>() + 3440);
+  reply = transact(sealed({0x82, 0x01, 0xC9}), 11);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ((*reply)[8], 1);
+  EXPECT_EQ((*reply)[9], 2);
+  EXPECT_EQ(hb::GetfwVersion(), 0x0103u);
 }
 
 // ---------------------------------------------------------------- deskctl
