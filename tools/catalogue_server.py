@@ -17,7 +17,12 @@ State folder (--state-dir):
                   "stallAfter": <body bytes sent before the stall; without
                                  it the stall comes before the headers>,
                   "close": true,
-                  "location": <redirect target, with {{ROOT}}>}
+                  "location": <redirect target, with {{ROOT}}>,
+                  "endless": true (a body without end, sent until the client
+                                   leaves or MAX_ENDLESS_SECONDS pass),
+                  "announce": <Content-Length sent whatever the body is>,
+                  "trickle": <bytes per second the body is sent at, for at
+                              most MAX_TRICKLE_SECONDS; then the rest>}
 
 JSON documents may hold "{{ROOT}}" (the server's base URL) and
 "{{SHA256:<path under the catalogue folder>}}" (that file's SHA-256 in hex).
@@ -48,12 +53,16 @@ import urllib.parse
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_CATALOGUE = os.path.join(HERE, "catalogue")
 MAX_STALL_SECONDS = 30.0
+MAX_ENDLESS_SECONDS = 120.0
+MAX_TRICKLE_SECONDS = 120.0
+ENDLESS_BLOCK = b"x" * 65536
 CONTENT_TYPES = {
     ".json": "application/json",
     ".png": "image/png",
     ".ico": "image/x-icon",
     ".jpg": "image/jpeg",
     ".mp4": "video/mp4",
+    ".avi": "video/x-msvideo",
     ".exe": "application/octet-stream",
     ".msi": "application/octet-stream",
 }
@@ -293,7 +302,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             body = b"<html><body><h1>Maintenance</h1></body></html>"
             content_type = "text/html"
 
-        close = bool(fault.get("close") or fault.get("noContentLength") or "truncate" in fault)
+        endless = bool(fault.get("endless"))
+        close = bool(fault.get("close") or fault.get("noContentLength") or "truncate" in fault
+                     or endless or "announce" in fault)
         # Logged before the answer goes out, so a client that has its answer
         # always finds its request in the log.
         self.server.log_request_line({
@@ -306,7 +317,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 fault = dict(fault, stall=0)
             self.send_response(status)
             self.send_header("Content-Type", content_type)
-            if not fault.get("noContentLength"):
+            if "announce" in fault:
+                self.send_header("Content-Length", str(int(fault["announce"])))
+            elif not fault.get("noContentLength") and not endless:
                 self.send_header("Content-Length", str(len(body)))
             if fault.get("location"):
                 self.send_header("Location", fault["location"].replace(
@@ -324,12 +337,38 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.flush()
                 payload = payload[len(first):]
                 time.sleep(stall)
-            self.wfile.write(payload)
-            self.wfile.flush()
+            if endless and not head:
+                self.send_endless()
+            elif "trickle" in fault and not head:
+                self.send_trickle(payload, float(fault["trickle"]))
+            else:
+                self.wfile.write(payload)
+                self.wfile.flush()
         except OSError:
             close = True
         if close:
             self.close_connection = True
+
+
+    def send_endless(self):
+        """Body blocks until the client goes away (OSError) or time is up."""
+        deadline = time.time() + MAX_ENDLESS_SECONDS
+        while time.time() < deadline:
+            self.wfile.write(ENDLESS_BLOCK)
+        self.wfile.flush()
+
+    def send_trickle(self, payload, rate):
+        """The payload a byte at a time at `rate` bytes per second."""
+        step = 1.0 / max(rate, 0.001)
+        deadline = time.time() + MAX_TRICKLE_SECONDS
+        sent = 0
+        while sent < len(payload) and time.time() < deadline:
+            self.wfile.write(payload[sent:sent + 1])
+            self.wfile.flush()
+            sent += 1
+            time.sleep(step)
+        self.wfile.write(payload[sent:])
+        self.wfile.flush()
 
 
 def run_server(options):

@@ -100,13 +100,13 @@ TEST_F(MonicoreEndToEnd, VideoPortInitListsTheMonitorsAndEveryDisplayGetsItsOwnR
   MonicoreInitResult result = entry.Init(MonicoreInitVideoPort);
   ASSERT_TRUE(result.success);
   EXPECT_TRUE(result.usbHubMonitors.empty());
-  ASSERT_EQ(result.videoPortMonitors.size(), 3u);
+  ASSERT_EQ(result.videoPortMonitors.size(), 4u);
   std::set<std::wstring> listed(result.videoPortMonitors.begin(), result.videoPortMonitors.end());
   EXPECT_TRUE(listed.count(kModelA + L" " + kSerialA));
   EXPECT_TRUE(listed.count(kModelB + L" " + kSerialB));
 
   ASSERT_TRUE(entry.ObtainControlHandler());
-  ASSERT_EQ(entry.displayer_vector.size(), 3u);
+  ASSERT_EQ(entry.displayer_vector.size(), 4u);
   for (Displayer* displayer : entry.displayer_vector) {
     EXPECT_TRUE(listed.count(Identity(displayer))) << platform::toUtf8(Identity(displayer));
     ASSERT_NE(displayer->videoPortCommander, nullptr);
@@ -366,8 +366,8 @@ TEST_F(MonicoreEndToEnd, SecondInitDeletesTheDisplayersOfTheFirstAndJoinsTheirWo
   const int before = WorkerThreads();
   ASSERT_TRUE(entry.Init(MonicoreInitVideoPort).success);
   ASSERT_TRUE(entry.ObtainControlHandler());
-  ASSERT_EQ(entry.displayer_vector.size(), 3u);
-  EXPECT_EQ(WorkerThreads(), before + 3);
+  ASSERT_EQ(entry.displayer_vector.size(), 4u);
+  EXPECT_EQ(WorkerThreads(), before + 4);
   DisplayInfoWin info;
   entry.displayer_vector[0]->GetDisplayInfo(info);
 
@@ -453,20 +453,20 @@ class MonicoreBothPaths : public MonicoreEndToEnd {
 
 }  // namespace
 
-TEST_F(MonicoreBothPaths, ThreeVideoPortRecordsAndOneHubRecordGiveOneHubCommander) {
+TEST_F(MonicoreBothPaths, FourVideoPortRecordsAndOneHubRecordGiveOneHubCommander) {
   MonicoreEntry entry;
   entry.EnableRuntimeLog(false);
   MonicoreInitResult result = entry.Init(MonicoreInitBoth);
   ASSERT_TRUE(result.success);
-  EXPECT_EQ(result.videoPortMonitors.size(), 3u);
+  EXPECT_EQ(result.videoPortMonitors.size(), 4u);
   EXPECT_EQ(result.usbHubMonitors, std::vector<std::wstring>{L" " + kSerialB});
   MonicoreWin& win = MonicoreEntryTesting::Win(entry);
-  EXPECT_EQ(win.videoPortCommanderCount, 3);
-  EXPECT_EQ(win.usbHubCommanderCount, 3);
+  EXPECT_EQ(win.videoPortCommanderCount, 4);
+  EXPECT_EQ(win.usbHubCommanderCount, 4);
   EXPECT_EQ(win.usbHubDeviceCount, 1);
 
   ASSERT_TRUE(entry.ObtainControlHandler());
-  ASSERT_EQ(entry.displayer_vector.size(), 3u);
+  ASSERT_EQ(entry.displayer_vector.size(), 4u);
   int withHub = 0;
   for (Displayer* displayer : entry.displayer_vector) withHub += displayer->usbHubCommander ? 1 : 0;
   EXPECT_EQ(withHub, 1);
@@ -535,7 +535,7 @@ TEST_F(MonicoreBothPaths, HubOnlyInitWithoutAnEarlierDisplayListBuildsNoDisplaye
   ASSERT_TRUE(entry.Init(MonicoreInitVideoPort).success);
   ASSERT_TRUE(entry.Init(MonicoreInitUSBHub).success);
   ASSERT_TRUE(entry.ObtainControlHandler());
-  ASSERT_EQ(entry.displayer_vector.size(), 3u);
+  ASSERT_EQ(entry.displayer_vector.size(), 4u);
   Displayer* b = ByIdentity(entry, kModelB, kSerialB);
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->videoPortCommander, nullptr);
@@ -552,13 +552,13 @@ TEST_F(MonicoreBothPaths, AFailedHubListTakesThatPathOutOfTheMatching) {
   entry.EnableRuntimeLog(false);
   MonicoreInitResult result = entry.Init(MonicoreInitBoth);
   EXPECT_TRUE(result.success);
-  EXPECT_EQ(result.videoPortMonitors.size(), 3u);
+  EXPECT_EQ(result.videoPortMonitors.size(), 4u);
   EXPECT_TRUE(result.usbHubMonitors.empty());
   MonicoreWin& win = MonicoreEntryTesting::Win(entry);
   EXPECT_EQ(win.usbHubDeviceCount, 0);
-  EXPECT_EQ(win.usbHubCommanderCount, 3);
+  EXPECT_EQ(win.usbHubCommanderCount, 4);
   ASSERT_TRUE(entry.ObtainControlHandler());
-  ASSERT_EQ(entry.displayer_vector.size(), 3u);
+  ASSERT_EQ(entry.displayer_vector.size(), 4u);
   for (Displayer* displayer : entry.displayer_vector) {
     EXPECT_NE(displayer->videoPortCommander, nullptr);
     EXPECT_EQ(displayer->usbHubCommander, nullptr);

@@ -322,7 +322,9 @@ Ostrelink::~Ostrelink() {
     int code = 0;
     auto stub = binding(&code);
     if (!stub) return code;
-    pb::Empty request, reply;
+    pb::ReleaseRequest request;
+    request.set_process_id(impl->processId != 0 ? impl->processId : platform::process::currentProcessId());
+    pb::Empty reply;
     grpc::ClientContext context;
     const grpc::Status status = stub->Release(&context, request, &reply);
     if (!status.ok()) return rpc::exceptionCode(status);

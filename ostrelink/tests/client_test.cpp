@@ -91,6 +91,13 @@ TEST_F(OstrelinkClient, ConstructionRegistersThisProcessOnce) {
   EXPECT_TRUE(server.calls().empty());  // Version makes no call
 }
 
+TEST_F(OstrelinkClient, ReleaseNamesTheCallersProcess) {
+  client.reset();
+  const auto releases = server.calls("Release");
+  ASSERT_EQ(releases.size(), 1u);
+  EXPECT_EQ(releases[0].processId, platform::process::currentProcessId());
+}
+
 TEST_F(OstrelinkClient, GetAllDisplayEDIDCarriesEveryMonitorExactly) {
   std::vector<Info> out(3);  // emptied first
   ASSERT_EQ(client->GetAllDisplayEDID(out), 0);

@@ -76,7 +76,7 @@ TEST(Apply, AResolutionChangeIsSeenByAnotherProcess) {
   EXPECT_GE(Clock::now() - start, kWaited);  // waited to settle
   EXPECT_EQ(changeCalls(), 1);
   const auto seen = enumerateInAnotherProcess(desk.dir());
-  ASSERT_EQ(seen.size(), 3u);
+  ASSERT_EQ(seen.size(), 4u);
   EXPECT_EQ(seen[0]["model"], "KW27Q Series");
   EXPECT_EQ(seen[0]["width"], 1920);
   EXPECT_EQ(seen[0]["height"], 1080);
@@ -226,7 +226,7 @@ TEST(Apply, DeskctlChangesAreSeenByTheEnumeration) {
   Panoptel panoptel;
   std::vector<DisplayInfoWin> displays;
   ASSERT_TRUE(panoptel.ObtainDisplayInfo(displays));
-  ASSERT_EQ(displays.size(), 3u);
+  ASSERT_EQ(displays.size(), 4u);
   EXPECT_DOUBLE_EQ(displays[0].refreshRate, 60.0);
   EXPECT_EQ(displays[1].rotation, DisplayRotationType::Rotate90);
   EXPECT_EQ(displays[1].width, 2160);
@@ -249,9 +249,9 @@ TEST(Apply, UnplugAndPlugWithDeskctl) {
     return pid ? platform::process::waitForExit(*pid, 30000).value_or(-1) : -1;
   };
   ASSERT_EQ(run("unplug"), 0);
-  EXPECT_EQ(count(), 2u);
-  ASSERT_EQ(run("plug"), 0);
   EXPECT_EQ(count(), 3u);
+  ASSERT_EQ(run("plug"), 0);
+  EXPECT_EQ(count(), 4u);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST(Enumeration, SampleDeskInDesktopOrderWithItsLayout) {
   const auto displays = enumerate(&ok, &topology);
   ASSERT_TRUE(ok);
   EXPECT_EQ(topology, Topology::Extend);
-  ASSERT_EQ(displays.size(), 3u);
+  ASSERT_EQ(displays.size(), 4u);
 
   struct Expected {
     const wchar_t* adapter;
@@ -48,8 +48,9 @@ TEST(Enumeration, SampleDeskInDesktopOrderWithItsLayout) {
       {L"\\\\.\\DISPLAY1", L"KW27Q Series", L"KWZ27Q0012345", 0, 0, 2560, 1440, 144.0, 0, 1, true},
       {L"\\\\.\\DISPLAY2", L"KW32U Series", L"KWZ32U0067890", 2560, 0, 3840, 2160, 60.0, 1, 2, false},
       {L"\\\\.\\DISPLAY3", L"OfficeView 24", L"ACM24X555", -1920, 0, 1920, 1080, 60.0, 0, 3, false},
+      {L"\\\\.\\DISPLAY4", L"KW34W Series", L"KWZ34W001122", 6400, 0, 3440, 1440, 100.0, 0, 4, false},
   };
-  for (size_t i = 0; i < 3; ++i) {
+  for (size_t i = 0; i < 4; ++i) {
     const DisplayInfoWin& d = displays[i];
     const Expected& e = expected[i];
     SCOPED_TRACE(i);
@@ -82,13 +83,14 @@ TEST(Enumeration, SampleDeskInDesktopOrderWithItsLayout) {
 
 TEST(Enumeration, RecordsFollowTheDesktopMonitorOrder) {
   Json d = sampleDesk();
-  d["displayConfig"]["desktopOrder"] = {"\\\\.\\DISPLAY3", "\\\\.\\DISPLAY1", "\\\\.\\DISPLAY2"};
+  d["displayConfig"]["desktopOrder"] = {"\\\\.\\DISPLAY4", "\\\\.\\DISPLAY3", "\\\\.\\DISPLAY1", "\\\\.\\DISPLAY2"};
   ScopedDesk desk(d);
   const auto displays = enumerate();
-  ASSERT_EQ(displays.size(), 3u);
-  EXPECT_EQ(displays[0].modelName, L"OfficeView 24");
-  EXPECT_EQ(displays[1].modelName, L"KW27Q Series");
-  EXPECT_EQ(displays[2].modelName, L"KW32U Series");
+  ASSERT_EQ(displays.size(), 4u);
+  EXPECT_EQ(displays[0].modelName, L"KW34W Series");
+  EXPECT_EQ(displays[1].modelName, L"OfficeView 24");
+  EXPECT_EQ(displays[2].modelName, L"KW27Q Series");
+  EXPECT_EQ(displays[3].modelName, L"KW32U Series");
 }
 
 TEST(Enumeration, AMonitorWithoutSerialTextTakesTheBiosSerial) {
@@ -110,7 +112,7 @@ TEST(Enumeration, AMonitorWithoutSerialTextTakesTheBiosSerial) {
     monitorOf(d, 2)["edid"] = edidHex(modelEdid("OfficeView 24"));
     ScopedDesk desk(d);
     const auto displays = enumerate();
-    ASSERT_EQ(displays.size(), 3u);
+    ASSERT_EQ(displays.size(), 4u);
     EXPECT_EQ(displays[2].serialNumber, c.serial) << c.bios.dump();
     EXPECT_EQ(displays[2].uniqueId, std::wstring(L"OfficeView 24_") + c.serial);
     EXPECT_EQ(displays[0].serialNumber, L"KWZ27Q0012345");  // EDID serial text wins
@@ -135,7 +137,7 @@ TEST(Enumeration, AMonitorWithoutModelNameIsNotListed) {
   monitorOf(d, 1)["edid"] = edidHex(noModel);
   ScopedDesk desk(d);
   const auto displays = enumerate();
-  ASSERT_EQ(displays.size(), 2u);
+  ASSERT_EQ(displays.size(), 3u);
   EXPECT_EQ(displays[0].modelName, L"KW27Q Series");
   EXPECT_EQ(displays[1].modelName, L"OfficeView 24");
 }
@@ -170,7 +172,7 @@ TEST(Enumeration, AnAttachedButInactiveMonitorIsNotCompleted) {
   list.insert(list.begin(), inactive);
   ScopedDesk desk(d);
   const auto displays = enumerate();
-  ASSERT_EQ(displays.size(), 3u);
+  ASSERT_EQ(displays.size(), 4u);
   EXPECT_EQ(displays[0].modelName, L"KW99X Series");
   EXPECT_EQ(displays[0].stateFlags, 2u);
   EXPECT_EQ(displays[0].posX, 0);
@@ -190,7 +192,7 @@ TEST(Enumeration, InstanceNumberFromTheEndOfTheDeviceId) {
     monitorOf(d, 0)["deviceId"] = std::string("MONITOR\\KWZ2701\\{4d36e96e-e325-11ce-bfc1-08002be10318}\\") + c.instance;
     ScopedDesk desk(d);
     const auto displays = enumerate();
-    ASSERT_EQ(displays.size(), 3u) << c.instance;
+    ASSERT_EQ(displays.size(), 4u) << c.instance;
     EXPECT_EQ(displays[0].instanceNo, c.expected) << c.instance;
   }
 }
@@ -202,7 +204,7 @@ TEST(Enumeration, RegistryEdidIsCutTo128Bytes) {
   monitorOf(d, 0)["registryEdid"] = hex;
   ScopedDesk desk(d);
   const auto displays = enumerate();
-  ASSERT_EQ(displays.size(), 3u);
+  ASSERT_EQ(displays.size(), 4u);
   EXPECT_EQ(displays[0].edid.GetRaw().size(), 128u);
   EXPECT_EQ(displays[0].modelName, L"KW27Q Series");
 }
@@ -227,7 +229,7 @@ TEST(Enumeration, OnlyTheInstanceNamingTheDriverGivesTheEdid) {
         {"EDID", {{"binary", edidHex(modelEdid("STALE MODEL", "OLD"))}}}};
     ScopedDesk desk(d);
     const auto displays = enumerate();
-    ASSERT_EQ(displays.size(), 3u) << c.name;
+    ASSERT_EQ(displays.size(), 4u) << c.name;
     EXPECT_EQ(displays[0].modelName, c.model) << c.name;
   }
 }
@@ -243,7 +245,7 @@ TEST(Enumeration, TwoMonitorsOfOneModelEachGetTheirOwnEdid) {
   ASSERT_TRUE(device);
   EXPECT_EQ(platform::registry::subKeyNames(*device).size(), 2u);
   const auto displays = enumerate();
-  ASSERT_EQ(displays.size(), 3u);
+  ASSERT_EQ(displays.size(), 4u);
   EXPECT_EQ(displays[0].uniqueId, L"KW27Q Series_KWZ27Q0012345");
   EXPECT_EQ(displays[2].uniqueId, L"KW27Q Series_KWZ27Q0099999");
   EXPECT_EQ(displays[2].instanceNo, 3);
@@ -269,7 +271,7 @@ TEST(Enumeration, RegistryFailuresLeaveTheMonitorOut) {
     d["registryFaults"]["failOpen"] = {path};
     ScopedDesk desk(d);
     const auto displays = enumerate();
-    ASSERT_EQ(displays.size(), 2u) << which;
+    ASSERT_EQ(displays.size(), 3u) << which;
     EXPECT_EQ(displays[1].modelName, L"OfficeView 24") << which;
   }
 }
@@ -282,7 +284,7 @@ TEST(Enumeration, AStaleInstanceWithAnOverlongNameIsSkipped) {
   d["registry"][base + "\\Device Parameters"] = {{"EDID", {{"binary", edidHex(modelEdid("STALE MODEL"))}}}};
   ScopedDesk desk(d);
   const auto displays = enumerate();
-  ASSERT_EQ(displays.size(), 3u);
+  ASSERT_EQ(displays.size(), 4u);
   EXPECT_EQ(displays[0].modelName, L"KW27Q Series");
 }
 
@@ -292,7 +294,7 @@ TEST(Enumeration, SettingsAndMonitorInfoFailures) {
   d["adapters"][1]["faults"]["monitorInfoFail"] = true;  // no desktop monitor: dropped
   ScopedDesk desk(d);
   const auto displays = enumerate();
-  ASSERT_EQ(displays.size(), 2u);
+  ASSERT_EQ(displays.size(), 3u);
   EXPECT_EQ(displays[0].modelName, L"KW27Q Series");
   EXPECT_EQ(displays[0].bitsPerPel, 0);
   EXPECT_EQ(displays[0].width, 2560);
@@ -313,7 +315,7 @@ TEST(Enumeration, SeveralThreadsEnumerateAtOnce) {
     });
   for (auto& t : threads) t.join();
   for (const auto& result : results) {
-    ASSERT_EQ(result.size(), 3u);
+    ASSERT_EQ(result.size(), 4u);
     EXPECT_EQ(result[1].uniqueId, L"KW32U Series_KWZ32U0067890");
     EXPECT_EQ(result[1].posX, 2560);
   }
@@ -328,7 +330,7 @@ TEST(Enumeration, LayoutFailuresKeepTheRecordsAtTheirDefaults) {
     Topology topology = Topology::Extend;
     const auto displays = enumerate(&ok, &topology);
     EXPECT_TRUE(ok) << fault;
-    ASSERT_EQ(displays.size(), 3u) << fault;
+    ASSERT_EQ(displays.size(), 4u) << fault;
     EXPECT_EQ(topology, Topology::Other) << fault;
     for (const auto& r : displays) {
       EXPECT_EQ(r.width, 0) << fault;
@@ -381,7 +383,7 @@ TEST(Enumeration, PathDetails) {
   d["adapters"][2]["faults"]["sourceMode"] = "invalid";     // path skipped
   ScopedDesk desk(d);
   const auto displays = enumerate();
-  ASSERT_EQ(displays.size(), 3u);
+  ASSERT_EQ(displays.size(), 4u);
   EXPECT_EQ(displays[0].dpiStep, 0);
   EXPECT_EQ(displays[0].width, 2560);
   EXPECT_DOUBLE_EQ(displays[0].refreshRate, 144.0);
@@ -413,7 +415,7 @@ TEST(Enumeration, APathWithoutASourceNameOrSourceModeCompletesNothing) {
     bool ok = false;
     const auto displays = enumerate(&ok);
     EXPECT_TRUE(ok) << c.name;
-    ASSERT_EQ(displays.size(), 3u) << c.name;
+    ASSERT_EQ(displays.size(), 4u) << c.name;
     EXPECT_EQ(displays[2].modelName, L"OfficeView 24") << c.name;
     EXPECT_EQ(displays[2].posX, 0) << c.name;
     EXPECT_EQ(displays[2].width, 0) << c.name;
@@ -431,7 +433,7 @@ TEST(Enumeration, UnpluggedMonitorIsGone) {
   monitorOf(d, 1)["attached"] = false;
   ScopedDesk desk(d);
   const auto displays = enumerate();
-  ASSERT_EQ(displays.size(), 2u);
+  ASSERT_EQ(displays.size(), 3u);
   EXPECT_EQ(displays[1].modelName, L"OfficeView 24");
 }
 

@@ -35,7 +35,7 @@ std::optional<Identity> identityOf(const std::string& modelBytes, const std::str
 
 }  // namespace
 
-PirrelService::PirrelService(rpc::ServiceHost& host, MonitorStore& store, ListenerClientRegistry& registry)
+PirrelService::PirrelService(rpc::ServiceHost& host, MonitorStore& store, rpc::ListenerClientRegistry& registry)
     : host_(host), store_(store), registry_(registry) {}
 
 grpc::Status PirrelService::RegisterClient(grpc::ServerContext*, const pb::RegisterClientRequest* request,
@@ -45,13 +45,10 @@ grpc::Status PirrelService::RegisterClient(grpc::ServerContext*, const pb::Regis
   return grpc::Status::OK;
 }
 
-grpc::Status PirrelService::ReleaseClient(grpc::ServerContext*, const pb::Empty*, pb::Empty*) {
+grpc::Status PirrelService::ReleaseClient(grpc::ServerContext*, const pb::ReleaseClientRequest* request,
+                                          pb::Empty*) {
   auto slot = host_.calls().enter();
-  if (registry_.CountRunning() != 1) return grpc::Status::OK;
-  if (int status = host_.stopListening())
-    std::printf("RpcMgmtStopServerListening() failed with status code %d\n", status);
-  if (int status = host_.unregisterServices())
-    std::printf("RpcServerUnregisterIf() failed with status code %d\n", status);
+  rpc::releaseClient(registry_, host_, request->process_id());
   return grpc::Status::OK;
 }
 
@@ -142,7 +139,7 @@ grpc::Status PirrelService::SetPanelBrightness(grpc::ServerContext*, const pb::S
 }
 
 int RunService() {
-  ListenerClientRegistry registry;
+  rpc::ListenerClientRegistry registry;
   MonitorStore store;
   store.Refresh();  // the monitor list is ready before the first call
 

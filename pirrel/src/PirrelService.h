@@ -5,9 +5,9 @@
 // Malformed wire data is logged and answered with INVALID_ARGUMENT, which the
 // client sees as a failed call; nothing else raises an error to the runtime.
 
-#include "ClientRegistry.h"
 #include "MonitorStore.h"
 #include "pirrelink.grpc.pb.h"
+#include "platform/rpc/clientregistry.h"
 #include "platform/rpc/server.h"
 
 namespace pirrel {
@@ -15,11 +15,12 @@ namespace pirrel {
 class PirrelService final : public tavimo::pirrelink::VideoPortListener::Service {
  public:
   // Borrows all three; they must outlive the service.
-  PirrelService(platform::rpc::ServiceHost& host, MonitorStore& store, ListenerClientRegistry& registry);
+  PirrelService(platform::rpc::ServiceHost& host, MonitorStore& store,
+                platform::rpc::ListenerClientRegistry& registry);
 
   grpc::Status RegisterClient(grpc::ServerContext*, const tavimo::pirrelink::RegisterClientRequest*,
                               tavimo::pirrelink::RegisterClientReply*) override;
-  grpc::Status ReleaseClient(grpc::ServerContext*, const tavimo::pirrelink::Empty*,
+  grpc::Status ReleaseClient(grpc::ServerContext*, const tavimo::pirrelink::ReleaseClientRequest*,
                              tavimo::pirrelink::Empty*) override;
   grpc::Status UpdateDisplay(grpc::ServerContext*, const tavimo::pirrelink::Empty*,
                              tavimo::pirrelink::ResultReply*) override;
@@ -39,7 +40,7 @@ class PirrelService final : public tavimo::pirrelink::VideoPortListener::Service
  private:
   platform::rpc::ServiceHost& host_;
   MonitorStore& store_;
-  ListenerClientRegistry& registry_;
+  platform::rpc::ListenerClientRegistry& registry_;
 };
 
 // The service's entry: refreshes the store, sets the server up on endpoint

@@ -74,9 +74,12 @@ class PirrelProcess : public ::testing::Test {
     return reply.client_id();
   }
 
-  void releaseClient() {
+  // A release naming `pid` as its caller (this process by default).
+  void releaseClient(int pid = process::currentProcessId()) {
     grpc::ClientContext context;
-    pb::Empty request, reply;
+    pb::ReleaseClientRequest request;
+    request.set_process_id(pid);
+    pb::Empty reply;
     EXPECT_TRUE(stub()->ReleaseClient(&context, request, &reply).ok());
   }
 
@@ -121,6 +124,21 @@ TEST_F(PirrelProcess, ClientThatDiedWithoutReleasingKeepsItRunning) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_TRUE(process::isRunning(pid));
   EXPECT_TRUE(answers());
+}
+
+TEST_F(PirrelProcess, ReleaseFromAProcessThatNeverRegisteredLeavesTheServiceToItsClient) {
+  ScopedDesk desk;
+  const int pid = startService(logs_.file("pirrel.log"));
+  ASSERT_TRUE(waitUntil([&] { return answers(); }));
+  const int client = startChild({"sleep", "30"});
+  EXPECT_EQ(registerClient(client), 0);
+  releaseClient();  // this process never registered; the one client still runs
+  releaseClient(0);  // a release that names nobody
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(process::isRunning(pid));
+  EXPECT_TRUE(answers());
+  releaseClient(client);  // the client's own release stops it
+  EXPECT_EQ(process::waitForExit(pid, 5000), 0);
 }
 
 TEST_F(PirrelProcess, EndpointIsUserOnlyAndASecondServiceFailsItsSetUp) {

@@ -75,7 +75,9 @@ class PirrelinkImpl {
     if (!stub) return;
     grpc::ClientContext context;
     context.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(5));
-    pb::Empty request, reply;
+    pb::ReleaseClientRequest request;
+    request.set_process_id(processId_);
+    pb::Empty reply;
     const grpc::Status status = stub->ReleaseClient(&context, request, &reply);
     if (!status.ok()) std::printf("Release RPC Exception %d\n", rpc::exceptionCode(status));
     registered_ = false;

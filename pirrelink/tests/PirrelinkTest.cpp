@@ -309,12 +309,13 @@ TEST_F(PirrelinkEndToEnd, SampleDesk) {
   ASSERT_EQ(link.GetAllDisplayEDID(monitors), 0);
   std::vector<std::wstring> names;
   for (const auto& m : monitors) names.push_back(m.modelName + L"/" + m.serialNumber);
-  EXPECT_EQ(names.size(), 3u);
+  EXPECT_EQ(names.size(), 4u);
   struct Case {
     std::wstring model, serial;
     int value;
   };
-  for (const Case& c : {Case{L"KW27Q Series", L"KWZ27Q0012345", 0x0F00}, Case{L"KW32U Series", L"KWZ32U0067890", 0x560F00}}) {
+  for (const Case& c : {Case{L"KW27Q Series", L"KWZ27Q0012345", 0x0F00}, Case{L"KW32U Series", L"KWZ32U0067890", 0x560F00},
+                        Case{L"KW34W Series", L"KWZ34W001122", 0x0102}}) {
     auto it = std::find_if(monitors.begin(), monitors.end(),
                            [&](const auto& m) { return m.modelName == c.model && m.serialNumber == c.serial; });
     ASSERT_NE(it, monitors.end());

@@ -12,76 +12,16 @@
 #include "platform/desk.h"
 #include "platform/text.h"
 
+#include "ddcblock_internal.h"
+
 namespace platform::monitorconfig {
 namespace {
 
-// ---------------------------------------------------------------- desk reading
+using namespace deskfields;
+using ddcblock::codeText;
+using ddcblock::monitorActive;
 
-const Json& member(const Json& j, const char* key) {
-  static const Json kNull;
-  if (!j.is_object()) return kNull;
-  auto it = j.find(key);
-  return it == j.end() ? kNull : *it;
-}
-
-bool getBool(const Json& j, const char* key, bool fallback) {
-  const Json& v = member(j, key);
-  return v.is_boolean() ? v.get<bool>() : fallback;
-}
-
-int64_t getInt(const Json& j, const char* key, int64_t fallback) {
-  const Json& v = member(j, key);
-  if (v.is_number_integer()) return v.get<int64_t>();
-  if (v.is_number_float()) return static_cast<int64_t>(v.get<double>());
-  return fallback;
-}
-
-std::string getString(const Json& j, const char* key) {
-  const Json& v = member(j, key);
-  return v.is_string() ? v.get<std::string>() : std::string();
-}
-
-const Json& arrayOf(const Json& j, const char* key) {
-  static const Json kEmpty = Json::array();
-  const Json& v = member(j, key);
-  return v.is_array() ? v : kEmpty;
-}
-
-bool monitorActive(const Json& m) { return getBool(m, "active", true); }
-
-std::shared_ptr<const Json> desk() {
-  std::string error;
-  auto d = loadDesk(&error);
-  if (!d) reportDeskError(error);
-  return d;
-}
-
-// A VCP code key of the desk: "0x10", "0XC9", "10" (hex either way).
-std::optional<uint8_t> parseCode(const std::string& key) {
-  std::string digits = key;
-  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) digits = digits.substr(2);
-  if (digits.empty() || digits.size() > 2) return std::nullopt;
-  char* end = nullptr;
-  const unsigned long v = std::strtoul(digits.c_str(), &end, 16);
-  if (!end || *end != '\0') return std::nullopt;
-  return static_cast<uint8_t>(v);
-}
-
-std::string codeText(uint8_t code) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", code);
-  return text;
-}
-
-// The desk's "vcp" member whose key names `code`, or the end of the object.
-template <typename JsonT>
-auto findCode(JsonT& vcp, uint8_t code) -> decltype(vcp.end()) {
-  for (auto it = vcp.begin(); it != vcp.end(); ++it) {
-    const auto parsed = parseCode(it.key());
-    if (parsed && *parsed == code) return it;
-  }
-  return vcp.end();
-}
+std::shared_ptr<const Json> desk() { return currentDesk(); }
 
 const Json* findAdapter(const Json& d, const std::string& deviceName, size_t* index = nullptr) {
   const Json& list = arrayOf(d, "adapters");
@@ -119,22 +59,10 @@ std::optional<HandleTarget> targetOf(PhysicalMonitorHandle handle) {
 // Finds the monitor a handle stands for in `d` (a desk, mutable or not).
 template <typename JsonT>
 auto locateMonitor(JsonT& d, const HandleTarget& target) -> decltype(&d["adapters"][0]) {
-  if (!d.is_object()) return nullptr;
-  auto adaptersIt = d.find("adapters");
-  if (adaptersIt == d.end() || !adaptersIt->is_array()) return nullptr;
-  for (auto& adapter : *adaptersIt) {
-    if (!adapter.is_object()) continue;
-    auto monitorsIt = adapter.find("monitors");
-    if (monitorsIt == adapter.end() || !monitorsIt->is_array()) continue;
-    if (!target.id.empty()) {
-      for (auto& m : *monitorsIt)
-        if (getString(m, "id") == target.id) return &m;
-    } else if (equalsIgnoreCaseAscii(getString(adapter, "deviceName"), target.adapterName) &&
-               target.monitorIndex < monitorsIt->size()) {
-      return &(*monitorsIt)[target.monitorIndex];
-    }
-  }
-  return nullptr;
+  if (!target.id.empty()) return findMonitorById(d, target.id);
+  return findMonitor(d, [&](const Json& adapter, const Json&, size_t index) {
+    return index == target.monitorIndex && equalsIgnoreCaseAscii(getString(adapter, "deviceName"), target.adapterName);
+  });
 }
 
 // ---------------------------------------------------------------- DDC/CI calls
@@ -154,48 +82,26 @@ bool injectMatches(const Json& entry, const char* op, std::optional<uint8_t> cod
   if (!entryOp.empty() && entryOp != "any" && entryOp != op) return false;
   const std::string entryCode = getString(entry, "code");
   if (!entryCode.empty()) {
-    const auto parsed = parseCode(entryCode);
+    const auto parsed = ddcblock::parseCode(entryCode);
     if (!code || !parsed || *parsed != *code) return false;
   }
   return true;
 }
 
-// True when an entry of "inject" takes this call. An entry with a "count"
-// fails that many matching calls (the count is used up on the desk, so it
-// holds across processes); one without fails every matching call.
+// True when an entry of "inject" takes this call.
 bool injectedFailure(const Exchange& ex, const char* op, std::optional<uint8_t> code) {
-  const Json& inject = arrayOf(*ex.ddc, "inject");
-  bool counted = false;
-  for (const auto& entry : inject) {
-    if (!injectMatches(entry, op, code)) continue;
-    const Json& count = member(entry, "count");
-    if (!count.is_number()) return true;
-    if (getInt(entry, "count", 0) > 0) counted = true;
-  }
-  if (!counted) return false;
-  bool taken = false;
-  std::string error;
-  editDesk(
-      [&](Json& d) {
+  const auto taken = faults::take(
+      arrayOf(*ex.ddc, "inject"), [&](const Json& entry) { return injectMatches(entry, op, code); },
+      [&](Json& d) -> Json* {
         Json* m = locateMonitor(d, *ex.target);
-        if (!m || !m->is_object()) return false;
+        if (!m || !m->is_object()) return nullptr;
         auto ddcIt = m->find("ddc");
-        if (ddcIt == m->end() || !ddcIt->is_object()) return false;
+        if (ddcIt == m->end() || !ddcIt->is_object()) return nullptr;
         auto injectIt = ddcIt->find("inject");
-        if (injectIt == ddcIt->end() || !injectIt->is_array()) return false;
-        for (auto& entry : *injectIt) {
-          if (!injectMatches(entry, op, code) || !member(entry, "count").is_number()) continue;
-          const int64_t left = getInt(entry, "count", 0);
-          if (left <= 0) continue;
-          entry["count"] = left - 1;
-          taken = true;
-          return true;
-        }
-        return false;
+        return injectIt == ddcIt->end() ? nullptr : &*injectIt;
       },
-      &error);
-  if (!error.empty()) reportDeskError(error);
-  return taken;
+      true);
+  return !taken.empty();
 }
 
 void simulateLatency(const Json& ddc, const char* kind) {
@@ -222,13 +128,12 @@ Exchange begin(PhysicalMonitorHandle handle, const char* op, const char* latency
     ex.failure = "noMonitor";
     return ex;
   }
-  const Json& ddc = member(*ex.monitor, "ddc");
-  if (!ddc.is_object() || !getBool(ddc, "enabled", true)) {
+  ex.ddc = ddcblock::answeringDdc(*ex.monitor);
+  if (!ex.ddc) {
     ex.failure = "noDdc";
     return ex;
   }
-  ex.ddc = &ddc;
-  simulateLatency(ddc, latencyKind);
+  simulateLatency(*ex.ddc, latencyKind);
   if (injectedFailure(ex, op, code)) ex.failure = "injected";
   return ex;
 }
@@ -321,16 +226,12 @@ std::optional<VcpReply> getVcpFeature(PhysicalMonitorHandle handle, uint8_t code
   Exchange ex = begin(handle, "get", "get", code);
   std::optional<VcpReply> reply;
   if (ex.failure.empty()) {
-    const Json& vcp = member(*ex.ddc, "vcp");
-    if (vcp.is_object()) {
-      auto it = findCode(vcp, code);
-      if (it != vcp.end()) {
-        VcpReply r;
-        r.current = static_cast<uint32_t>(getInt(*it, "cur", 0));
-        r.maximum = static_cast<uint32_t>(getInt(*it, "max", 0));
-        r.type = getBool(*it, "momentary", false) ? VcpCodeType::Momentary : VcpCodeType::SetParameter;
-        reply = r;
-      }
+    if (const auto v = ddcblock::readVcp(*ex.ddc, code)) {
+      VcpReply r;
+      r.current = v->current;
+      r.maximum = v->maximum;
+      r.type = v->momentary ? VcpCodeType::Momentary : VcpCodeType::SetParameter;
+      reply = r;
     }
     if (!reply) ex.failure = "unsupported";
   }
@@ -359,21 +260,21 @@ bool setVcpFeature(PhysicalMonitorHandle handle, uint8_t code, uint32_t value) {
           }
           auto ddcIt = m->find("ddc");
           if (ddcIt == m->end() || !ddcIt->is_object()) return false;
-          auto vcpIt = ddcIt->find("vcp");
-          if (vcpIt == ddcIt->end() || !vcpIt->is_object()) return false;
-          auto it = findCode(*vcpIt, code);
-          if (it == vcpIt->end() || !it->is_object()) return false;
-          if (getBool(*it, "readOnly", false)) {
-            failure = "readOnly";
-            return false;
+          switch (ddcblock::writeVcp(*ddcIt, code, value)) {
+            case ddcblock::VcpWrite::Written:
+              ok = true;
+              return true;
+            case ddcblock::VcpWrite::Ignored:
+              ok = true;
+              ignored = true;
+              return false;
+            case ddcblock::VcpWrite::ReadOnly:
+              failure = "readOnly";
+              return false;
+            case ddcblock::VcpWrite::Unsupported:
+              return false;
           }
-          ok = true;
-          if (getBool(*ddcIt, "ignoreWrites", false) || getBool(*it, "ignoreWrites", false)) {
-            ignored = true;
-            return false;
-          }
-          (*it)["cur"] = value;
-          return true;
+          return false;
         },
         &error);
     if (!error.empty()) {
@@ -395,9 +296,8 @@ std::optional<uint32_t> getCapabilitiesStringLength(PhysicalMonitorHandle handle
   Exchange ex = begin(handle, "capabilitiesLength", "capabilities", std::nullopt);
   std::optional<uint32_t> length;
   if (ex.failure.empty()) {
-    const Json& caps = member(*ex.ddc, "capabilities");
-    if (caps.is_string())
-      length = static_cast<uint32_t>(caps.get<std::string>().size() + 1);
+    if (const auto caps = ddcblock::capabilities(*ex.ddc))
+      length = static_cast<uint32_t>(caps->size() + 1);
     else
       ex.failure = "unsupported";
   }
@@ -410,11 +310,11 @@ bool capabilitiesRequestAndCapabilitiesReply(PhysicalMonitorHandle handle, char*
   Exchange ex = begin(handle, "capabilities", "capabilities", std::nullopt);
   bool ok = false;
   if (ex.failure.empty()) {
-    const Json& caps = member(*ex.ddc, "capabilities");
-    if (!caps.is_string()) {
+    const auto caps = ddcblock::capabilities(*ex.ddc);
+    if (!caps) {
       ex.failure = "unsupported";
     } else {
-      const std::string text = caps.get<std::string>();
+      const std::string& text = *caps;
       if (!buffer || static_cast<uint64_t>(text.size()) + 1 > length) {
         ex.failure = "bufferTooSmall";
       } else {

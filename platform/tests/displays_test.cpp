@@ -14,8 +14,7 @@ using platform::testing::ScopedDesk;
 namespace {
 
 Json sample() {
-  const std::string here = __FILE__;
-  std::ifstream in(here.substr(0, here.rfind('/')) + "/../desks/sample.json");
+  std::ifstream in(PLATFORM_SAMPLE_DESK);
   return Json::parse(in);
 }
 
@@ -32,8 +31,8 @@ TEST(Displays, AdaptersAndMonitorDevicesByIndex) {
   ASSERT_TRUE(a);
   EXPECT_EQ(a->deviceName, L"\\\\.\\DISPLAY1");
   EXPECT_EQ(a->stateFlags, pd::kAdapterAttachedToDesktop | pd::kAdapterPrimaryDevice);
-  EXPECT_TRUE(pd::enumDisplayDevices(L"", 2));
-  EXPECT_FALSE(pd::enumDisplayDevices(L"", 3));
+  EXPECT_TRUE(pd::enumDisplayDevices(L"", 3));
+  EXPECT_FALSE(pd::enumDisplayDevices(L"", 4));
   auto m = pd::enumDisplayDevices(L"\\\\.\\display2", 0);  // device names ignore case
   ASSERT_TRUE(m);
   EXPECT_EQ(m->deviceId, L"MONITOR\\KWZ3201\\{4d36e96e-e325-11ce-bfc1-08002be10318}\\0002");
@@ -75,19 +74,19 @@ TEST(Displays, QueryNeedsTheBufferSizes) {
   ScopedDesk desk(sample());
   uint32_t paths = 0, modes = 0;
   ASSERT_EQ(pd::getDisplayConfigBufferSizes(pd::kQdcDatabaseCurrent, &paths, &modes), pd::kErrorSuccess);
-  EXPECT_EQ(paths, 3u);
-  EXPECT_EQ(modes, 6u);
+  EXPECT_EQ(paths, 4u);
+  EXPECT_EQ(modes, 8u);
   EXPECT_EQ(pd::getDisplayConfigBufferSizes(0x40, &paths, &modes), pd::kErrorInvalidParameter);
   std::vector<pd::PathInfo> p(2);
   std::vector<pd::ModeInfo> m(6);
   int32_t topology = 0;
   EXPECT_EQ(pd::queryDisplayConfig(pd::kQdcDatabaseCurrent, p, m, &topology), pd::kErrorInsufficientBuffer);
   EXPECT_EQ(pd::queryDisplayConfig(pd::kQdcDatabaseCurrent, p, m, nullptr), pd::kErrorInvalidParameter);
-  p.resize(8);
-  m.resize(8);
+  p.resize(10);
+  m.resize(10);
   ASSERT_EQ(pd::queryDisplayConfig(pd::kQdcDatabaseCurrent, p, m, &topology), pd::kErrorSuccess);
-  EXPECT_EQ(p.size(), 3u);
-  EXPECT_EQ(m.size(), 6u);
+  EXPECT_EQ(p.size(), 4u);
+  EXPECT_EQ(m.size(), 8u);
   EXPECT_EQ(topology, pd::kTopologyExtend);
   const pd::ModeInfo& source = m[p[1].sourceInfo.modeInfoIdx];
   EXPECT_EQ(source.infoType, pd::kModeInfoTypeSource);
@@ -123,7 +122,7 @@ TEST(Displays, DesktopMonitors) {
   d["adapters"][1]["faults"]["monitorInfoFail"] = true;
   ScopedDesk desk(d);
   const auto handles = pd::enumDisplayMonitors();
-  ASSERT_EQ(handles.size(), 2u);
+  ASSERT_EQ(handles.size(), 3u);
   const auto info = pd::getMonitorInfo(handles[0]);
   ASSERT_TRUE(info);
   EXPECT_EQ(info->deviceName, L"\\\\.\\DISPLAY1");

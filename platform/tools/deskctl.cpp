@@ -11,6 +11,7 @@
 //   deskctl journal                        the journal, one JSON line per call
 //   deskctl note <facility> <call> <target> <outcome> [detail-json]   adds a journal line
 //   deskctl edid [field=value ...]         prints the hex of a built EDID block
+//   deskctl hub ...                        USB hubs: plug, unplug, faults, updates (deskctl_hub.cpp)
 //
 // A change under "/adapters" raises the display change counter, so a running
 // program sees a display change.
@@ -38,8 +39,9 @@ int usage() {
                "       | reg get <key> <name> | reg set <key> <name> <value> | reg delete <key> [<name>]\n"
                "       | journal | note <facility> <call> <target> <outcome> [detail] | edid [field=value ...]\n"
                "       | %s\n"
+               "       | %s\n"
                "The desk is the file named by TAVIMO_DESK.\n",
-               deskctl::extraUsage());
+               deskctl::extraUsage(), deskctl::hubUsage());
   return 2;
 }
 
@@ -179,6 +181,7 @@ int main(int argc, char** argv) {
     }
     return usage();
   }
+  if (const int hub = deskctl::runHub(args); hub >= 0) return hub;
   const int handled = deskctl::runExtra(args);
   if (handled >= 0) return handled;
   return usage();

@@ -168,6 +168,37 @@ class FaultsTest(unittest.TestCase):
         self.assertEqual(fetch("/official/windows/PanelPilot/supportMonitor.json")[0], 200)
         self.assertGreaterEqual(time.time() - start, 0.9)
 
+    def open_body(self, path):
+        info = server()
+        context = ssl.create_default_context(cafile=info["ca"])
+        return urllib.request.urlopen(info["url"] + path, context=context, timeout=20)
+
+    def test_endless_body_and_announced_length(self):
+        set_faults({"/official/windows/applicationList.json": {"endless": True},
+                    "/installers/*": {"announce": 5 * 2 ** 30}})
+        with self.open_body("/official/windows/applicationList.json") as answer:
+            self.assertIsNone(answer.headers.get("Content-Length"))
+            received = 0
+            while received < 4 * 2 ** 20:  # far more than the document
+                block = answer.read(65536)
+                self.assertTrue(block)
+                received += len(block)
+        root = server()["url"]
+        info = document("/official/windows/DisplayTuner/applicationInfo.json")
+        with self.open_body(info["downloadUrl"][len(root):]) as answer:
+            self.assertEqual(answer.headers.get("Content-Length"), str(5 * 2 ** 30))
+        # The server is still there for the next client.
+        self.assertEqual(fetch("/official/windows/DisplayTuner/applicationInfo.json")[0], 200)
+
+    def test_trickle_sends_the_body_slowly(self):
+        set_faults({"/official/windows/ColorSense/supportMonitor.json": {"trickle": 20}})
+        start = time.time()
+        with self.open_body("/official/windows/ColorSense/supportMonitor.json") as answer:
+            first = answer.read(1)
+            self.assertEqual(len(first), 1)
+            answer.read(10)
+        self.assertGreaterEqual(time.time() - start, 0.4)
+
 
 class SafetyTest(unittest.TestCase):
     def test_paths_outside_the_tree_are_not_served(self):

@@ -4,30 +4,107 @@
 
 #include <openssl/evp.h>
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "net/CurlTransfer.h"
 
 namespace {
 
 const int kCurlCouldNotResolveHost = 6;
+// Installers are large: libcurl's largest receive buffer means fewer, larger
+// blocks to copy and hash.
+const long kReceiveBufferBytes = 512 * 1024;
 
-// SHA-256 of the body in lower-case hex, "" when the digest cannot be made.
+// SHA-256 in lower-case hex, made block by block as the body arrives.
 // OpenSSL's, since installers are large and its implementation uses the
 // processor's SHA instructions.
-QString sha256Hex(const QByteArray& data) {
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                  &EVP_MD_CTX_free);
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1 ||
-      EVP_DigestUpdate(context.get(), data.constData(), static_cast<size_t>(data.size())) != 1 ||
-      EVP_DigestFinal_ex(context.get(), digest, &length) != 1) {
-    return QString();
+class Sha256 {
+ public:
+  Sha256() : context_(EVP_MD_CTX_new(), &EVP_MD_CTX_free) {
+    ok_ = context_ && EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr) == 1;
   }
-  return QString::fromLatin1(
-      QByteArray(reinterpret_cast<const char*>(digest), static_cast<int>(length)).toHex());
-}
+  void add(const char* data, size_t size) {
+    ok_ = ok_ && EVP_DigestUpdate(context_.get(), data, size) == 1;
+  }
+  // "" when the digest could not be made.
+  QString hex() {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!ok_ || EVP_DigestFinal_ex(context_.get(), digest, &length) != 1) return QString();
+    ok_ = false;
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(digest), static_cast<int>(length)).toHex());
+  }
+
+ private:
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context_;
+  bool ok_ = false;
+};
+
+// Hashes on a thread of its own the blocks the transfer hands it (copies,
+// at most kMaxQueuedBytes waiting), so that the digest is ready soon after
+// the last block instead of costing the transfer its time.
+class BackgroundSha256 {
+ public:
+  BackgroundSha256() : worker_([this] { run(); }) {}
+  ~BackgroundSha256() { stop(); }
+  BackgroundSha256(const BackgroundSha256&) = delete;
+  BackgroundSha256& operator=(const BackgroundSha256&) = delete;
+
+  // On the transfer's thread; may throw std::bad_alloc (the transfer then fails).
+  void add(const char* data, size_t size) {
+    QByteArray block(data, static_cast<qsizetype>(size));
+    std::unique_lock<std::mutex> lock(mutex_);
+    room_.wait(lock, [this] { return queuedBytes_ < kMaxQueuedBytes; });
+    queuedBytes_ += size;
+    blocks_.push_back(std::move(block));
+    work_.notify_one();
+  }
+  // The digest of every block added, once the worker has hashed them all.
+  QString hex() {
+    stop();
+    return sha_.hex();
+  }
+
+ private:
+  static constexpr size_t kMaxQueuedBytes = size_t(16) * 1024 * 1024;
+
+  void run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      work_.wait(lock, [this] { return closing_ || !blocks_.empty(); });
+      if (blocks_.empty()) return;  // closing, and all hashed
+      QByteArray block = std::move(blocks_.front());
+      blocks_.pop_front();
+      lock.unlock();
+      sha_.add(block.constData(), static_cast<size_t>(block.size()));
+      lock.lock();
+      queuedBytes_ -= static_cast<size_t>(block.size());
+      room_.notify_one();
+    }
+  }
+  void stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      closing_ = true;
+    }
+    work_.notify_one();
+    if (worker_.joinable()) worker_.join();
+  }
+
+  Sha256 sha_;
+  std::mutex mutex_;
+  std::condition_variable work_;
+  std::condition_variable room_;
+  std::deque<QByteArray> blocks_;
+  size_t queuedBytes_ = 0;
+  bool closing_ = false;
+  std::thread worker_;  // last: starts once the rest exists
+};
 
 }  // namespace
 
@@ -48,10 +125,10 @@ double CDownloadTask::getProgress() { return progress_.load(); }
 int CDownloadTask::getIndex() { return index_; }
 bool CDownloadTask::isFinished() { return finished_.load(); }
 
-bool CDownloadTask::storeBody() {
+bool CDownloadTask::storeBody(const QString& sha256) {
   if (!file_) return false;
   if (!expectedSha256_.isEmpty()) {
-    if (sha256Hex(buffer_) != expectedSha256_) {
+    if (sha256 != expectedSha256_) {
       qWarning() << "[ CDownloadTask::runTask ]" << "Installer digest does not match:" << url_;
       return false;
     }
@@ -67,11 +144,44 @@ bool CDownloadTask::storeBody() {
 }
 
 void CDownloadTask::runTask() {
+  bool success = false;
+  // Whatever goes wrong (memory, say), the task ends and reports: its
+  // owner waits for that, and an exception must not leave the pool thread.
+  bool thrown = false;
+  try {
+    success = transfer();
+  } catch (const std::exception& error) {
+    thrown = true;
+    qWarning() << "[ CDownloadTask::runTask ]" << "Download failed:" << error.what() << url_;
+  } catch (...) {
+    thrown = true;
+    qWarning() << "[ CDownloadTask::runTask ]" << "Download failed:" << url_;
+  }
+  if (thrown && file_ && file_->isOpen()) file_->resize(0);
+  buffer_.clear();
+  buffer_.squeeze();
+  finished_ = true;
+  if (file_ && file_->isOpen()) file_->close();
+  emit finished(success, file_, index_);
+}
+
+bool CDownloadTask::transfer() {
   buffer_.clear();
   bool success = false;
 
   CurlTransferRequest request;
   request.url = url_.toUtf8();
+  // Installers are large and held whole: their own cap, no bound on the
+  // whole time (the low-speed guard and the stop request end them).
+  request.maxBodyBytes = kCurlInstallerBodyLimit;
+  request.limits.totalTimeSeconds = 0;
+  request.receiveBufferBytes = kReceiveBufferBytes;
+  std::unique_ptr<BackgroundSha256> digest;
+  if (!expectedSha256_.isEmpty()) {
+    digest = std::make_unique<BackgroundSha256>();
+    BackgroundSha256* hasher = digest.get();
+    request.onBlock = [hasher](const char* data, size_t size) { hasher->add(data, size); };
+  }
   const std::atomic<bool>* stop = stopRequested_;
   std::atomic<double>* progress = &progress_;
   // Every report looks at the stop request, also before the size is known,
@@ -91,6 +201,7 @@ void CDownloadTask::runTask() {
     qWarning() << "[ CDownloadTask::runTask ]" << "Failed to connect internet:"
                << result.curlError << url_;
   } else if (result.curlCode != 0) {
+    // Also a body over its cap, or one that memory could not hold.
     qWarning() << "[ CDownloadTask::runTask ]" << result.curlError << url_;
   } else if (!result.statusRead) {
     qWarning() << "[ CDownloadTask::runTask ]" << "Fail to get info response:"
@@ -100,13 +211,7 @@ void CDownloadTask::runTask() {
                << static_cast<int>(result.httpStatus);
   } else {
     buffer_ = std::move(result.body);
-    success = storeBody();
+    success = storeBody(digest ? digest->hex() : QString());
   }
-  result.body.clear();
-
-  buffer_.clear();
-  buffer_.squeeze();
-  finished_ = true;
-  if (file_ && file_->isOpen()) file_->close();
-  emit finished(success, file_, index_);
+  return success;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // One installer download over verified HTTPS (the program's one libcurl
-// transfer helper) into memory, then into the file it was given. It
+// transfer helper) into memory, then into the file it was given: the body
+// is reserved from its announced length (at most the installer cap, which
+// an announced length over it fails at once) and, when a SHA-256 is
+// expected, hashed block by block as it arrives. It
 // succeeds only for a complete 200 answer whose body was written whole and
 // flushed and, when an expected SHA-256 is given, matches it; otherwise the
 // file is left empty. A stop request aborts the transfer at its next
@@ -37,7 +40,10 @@ class CDownloadTask : public CHyperThreadTask {
   void finished(bool kSuccess, std::shared_ptr<CQFileConnector> pFile, int kIndex);
 
  private:
-  bool storeBody();
+  // The transfer and the file; true when the file holds the whole body.
+  bool transfer();
+  // `sha256`: the body's digest, when one is expected.
+  bool storeBody(const QString& sha256);
 
   QString url_;
   std::shared_ptr<CQFileConnector> file_;

@@ -29,7 +29,10 @@ CLocalApplicationDataHandler::~CLocalApplicationDataHandler() = default;
 
 CApplicationBasicProperties CLocalApplicationDataHandler::loadApplicationBasicProperties(
     const QString& kApplicationName) {
+  // The folder name is the application's name, also for a record that
+  // cannot be read: pending downloads and install ends are keyed by it.
   CApplicationBasicProperties record;
+  record.name = kApplicationName;
   const QString path = paths_->appLocalDataLocation() + "/" + kApplicationName + "/" + kInfoFile;
   if (!isSafeApplicationName(kApplicationName)) {
     qWarning() << "[ CLocalApplicationDataHandler::loadApplicationBasicProperties ]"

@@ -7,11 +7,18 @@
 
 #include <curl/curl.h>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <new>
 
 namespace {
 
@@ -96,22 +103,88 @@ struct RunningTransfer {
 struct TransferState {
   const CurlTransferRequest* request = nullptr;
   CurlTransferResult* result = nullptr;
+  CURL* curl = nullptr;
+  bool sizeChecked = false;  // the announced length was looked at
+  QString failure;           // why a callback failed the transfer
 };
+
+// A body of many MiB is touched page by page as it arrives; on Linux, huge
+// pages make that a few hundred faults instead of tens of thousands. Only a
+// hint: nothing depends on it being taken.
+void adviseLargeBuffer(char* data, qsizetype size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr uintptr_t kHuge = uintptr_t(2) * 1024 * 1024;
+  if (size < static_cast<qsizetype>(4 * kHuge)) return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + static_cast<uintptr_t>(size)) &
+                        ~(kHuge - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)size;
+#endif
+}
+
+// Returning anything but `bytes` makes libcurl end the transfer with
+// CURLE_WRITE_ERROR; the reason is kept in the state.
+size_t refuseBody(TransferState* state, bool overLimit, const QString& why) {
+  CurlTransferResult* result = state->result;
+  result->bodyLimitExceeded = result->bodyLimitExceeded || overLimit;
+  result->callbackFailed = result->callbackFailed || !overLimit;
+  if (state->failure.isEmpty()) state->failure = why;
+  result->body.clear();
+  result->body.squeeze();
+  return 0;
+}
+
+QString overLimitText(int64_t limit) {
+  return QStringLiteral("Body over its limit of %1 bytes").arg(limit);
+}
 
 size_t writeBody(char* data, size_t size, size_t count, void* user) {
   auto* state = static_cast<TransferState*>(user);
   const size_t bytes = size * count;
-  state->result->body.append(data, static_cast<qsizetype>(bytes));
-  return bytes;
+  const int64_t limit = state->request->maxBodyBytes;
+  try {
+    QByteArray& body = state->result->body;
+    if (!state->sizeChecked) {
+      state->sizeChecked = true;
+      curl_off_t announced = -1;
+      if (curl_easy_getinfo(state->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) !=
+          CURLE_OK) {
+        announced = -1;
+      }
+      if (announced > limit) return refuseBody(state, true, overLimitText(limit));
+      if (announced > 0 && announced > body.capacity()) {
+        body.reserve(static_cast<qsizetype>(announced));
+        adviseLargeBuffer(body.data(), body.capacity());
+      }
+    }
+    if (static_cast<int64_t>(body.size()) + static_cast<int64_t>(bytes) > limit) {
+      return refuseBody(state, true, overLimitText(limit));
+    }
+    body.append(data, static_cast<qsizetype>(bytes));
+    if (state->request->onBlock) state->request->onBlock(data, bytes);
+    return bytes;
+  } catch (const std::bad_alloc&) {
+    return refuseBody(state, false, QStringLiteral("Out of memory for the body"));
+  } catch (...) {
+    return refuseBody(state, false, QStringLiteral("Body handler failed"));
+  }
 }
 
 int progressFunction(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
   auto* state = static_cast<TransferState*>(user);
   if (!state->request->progress) return 0;
-  if (state->request->progress(static_cast<int64_t>(total), static_cast<int64_t>(received))) {
-    return 0;
+  try {
+    if (state->request->progress(static_cast<int64_t>(total), static_cast<int64_t>(received))) {
+      return 0;
+    }
+    state->result->aborted = true;
+  } catch (...) {
+    state->result->callbackFailed = true;
+    if (state->failure.isEmpty()) state->failure = QStringLiteral("Progress handler failed");
   }
-  state->result->aborted = true;
   return 1;
 }
 
@@ -172,7 +245,10 @@ CurlTransferResult performCurlTransfer(const CurlTransferRequest& request) {
   if (!easy.curl) return result;
   result.handleCreated = true;
 
-  TransferState state{&request, &result};
+  TransferState state;
+  state.request = &request;
+  state.result = &result;
+  state.curl = easy.curl;
   std::array<char, CURL_ERROR_SIZE> errorBuffer{};
   CURL* curl = easy.curl;
 
@@ -202,6 +278,14 @@ CurlTransferResult performCurlTransfer(const CurlTransferRequest& request) {
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, request.limits.connectTimeoutSeconds);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, request.limits.lowSpeedLimitBytesPerSecond);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, request.limits.lowSpeedTimeSeconds);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, request.limits.totalTimeSeconds);
+  if (request.receiveBufferBytes > 0) {
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, request.receiveBufferBytes);
+  }
+  // libcurl refuses an announced length over the cap before the body; the
+  // write function holds the cap when no length is announced.
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                   static_cast<curl_off_t>(std::max<int64_t>(request.maxBodyBytes, 0)));
 
   if (request.progress) {
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -227,10 +311,20 @@ CurlTransferResult performCurlTransfer(const CurlTransferRequest& request) {
 
   const CURLcode code = curl_easy_perform(curl);
   result.curlCode = static_cast<int>(code);
+  if (code == CURLE_FILESIZE_EXCEEDED) {
+    result.bodyLimitExceeded = true;
+    if (state.failure.isEmpty()) state.failure = overLimitText(request.maxBodyBytes);
+  }
   if (code != CURLE_OK) {
     result.curlError = QString::fromUtf8(curl_easy_strerror(code));
-    if (errorBuffer[0] != '\0') {
+    if (!state.failure.isEmpty()) {
+      result.curlError += QStringLiteral(": ") + state.failure;
+    } else if (errorBuffer[0] != '\0') {
       result.curlError += QStringLiteral(": ") + QString::fromLocal8Bit(errorBuffer.data());
+    }
+    if (result.bodyLimitExceeded || result.callbackFailed) {
+      result.body.clear();
+      result.body.squeeze();
     }
   }
   long status = 0;

@@ -8,8 +8,15 @@
 //  - the system's trusted CAs plus, when TAVIMO_EXTRA_CA names a PEM file,
 //    the certificates in that file (libcurl and Qt ignore the usual CA
 //    variables);
-//  - a connect time-out and a low-speed abort on every transfer, so that a
-//    stalled server cannot keep a caller waiting for ever;
+//  - a connect time-out and a low-speed abort on every transfer, and a bound
+//    on the whole transfer's time unless the caller lifts it (installer
+//    downloads), so that neither a stalled nor a trickling server can keep a
+//    caller waiting for ever;
+//  - a cap on every body (CurlTransferRequest::maxBodyBytes): an announced
+//    length over it fails the transfer before any byte is kept, a body that
+//    grows past it fails it as soon as it does;
+//  - no exception ever leaves a libcurl callback: a callback that throws (or
+//    memory that runs out for the body) fails the transfer;
 //  - one process-wide share of connections and DNS answers, so fetches from
 //    one server reuse their connections.
 //
@@ -39,7 +46,16 @@ struct CurlTimeLimits {
   long connectTimeoutSeconds = 15;
   long lowSpeedLimitBytesPerSecond = 1;  // abort below this rate...
   long lowSpeedTimeSeconds = 60;         // ...kept for this long
+  // The whole transfer, connection included: documents, icons and posts are
+  // small, so a server that trickles a few bytes a second ends here. Installer
+  // downloads switch it off (they stop on request instead).
+  long totalTimeSeconds = 30;
 };
+
+// Body caps by kind: documents, icons and answers are small; an installer may
+// be large but is held in memory whole (CDownloadTask).
+constexpr int64_t kCurlDocumentBodyLimit = int64_t(4) * 1024 * 1024;
+constexpr int64_t kCurlInstallerBodyLimit = int64_t(1) << 30;
 
 // The limits new requests start with. Process-wide; tests shorten them.
 CurlTimeLimits defaultCurlTimeLimits();
@@ -55,11 +71,22 @@ struct CurlTransferRequest {
   bool followRedirects = false; // redirects stay on https
   bool httpsDefaultScheme = false;  // a URL without a scheme is taken as https
   CurlTimeLimits limits = defaultCurlTimeLimits();
+  // The most body bytes kept; more (or an announced length over it) fails the
+  // transfer with bodyLimitExceeded. The buffer is reserved from an announced
+  // length within the cap, so a large body never grows by copying.
+  int64_t maxBodyBytes = kCurlDocumentBodyLimit;
+  // libcurl's receive buffer, in bytes (0: libcurl's default of 16 KiB). A
+  // large body arrives in fewer, larger blocks with a larger one.
+  long receiveBufferBytes = 0;
 
   // Called on the transfer's thread with the announced total (0 or less while
   // unknown) and the bytes received so far; returning false aborts the
   // transfer (the result then has aborted set).
   std::function<bool(int64_t total, int64_t received)> progress;
+  // Called on the transfer's thread with every block as it is kept, before
+  // the next one arrives (a digest of the body is made this way while the
+  // network delivers it).
+  std::function<void(const char* data, size_t size)> onBlock;
 };
 
 struct CurlTransferResult {
@@ -69,7 +96,9 @@ struct CurlTransferResult {
   bool statusRead = false;     // the HTTP status could be read
   long httpStatus = 0;         // 0 until a response arrived
   bool aborted = false;        // the progress function asked to stop
-  QByteArray body;             // every byte received
+  bool bodyLimitExceeded = false;  // the body or its announced length passed the cap
+  bool callbackFailed = false;     // a callback threw or memory ran out for the body
+  QByteArray body;             // every byte kept (empty when the cap refused it)
 
   bool completed() const { return handleCreated && curlCode == 0; }
   // Completed with the status 200: the only answer that counts as the document.

@@ -1,5 +1,9 @@
 #include "remote/CRemoteApplicationDataFetchTask.h"
 
+#include <QDebug>
+
+#include <exception>
+
 #include "remote/CRemoteApplicationDataFetcher.h"
 
 CRemoteApplicationDataFetchTask::CRemoteApplicationDataFetchTask(
@@ -9,9 +13,22 @@ CRemoteApplicationDataFetchTask::CRemoteApplicationDataFetchTask(
 CRemoteApplicationDataFetchTask::~CRemoteApplicationDataFetchTask() = default;
 
 void CRemoteApplicationDataFetchTask::runTask() {
-  if (fetcher_) fetcher_->fetchData();
-  emit finished(index_, fetcher_ ? fetcher_->getApplicationBasicProperties()
-                                 : CApplicationBasicProperties());
+  // The manager waits for every report: a fetch that throws (memory, say)
+  // still reports, as a failed application.
+  CApplicationBasicProperties record;
+  try {
+    if (fetcher_) {
+      fetcher_->fetchData();
+      record = fetcher_->getApplicationBasicProperties();
+    }
+  } catch (const std::exception& error) {
+    record = CApplicationBasicProperties();
+    qWarning() << "[ CRemoteApplicationDataFetchTask::runTask ]" << "Fetch failed:" << error.what();
+  } catch (...) {
+    record = CApplicationBasicProperties();
+    qWarning() << "[ CRemoteApplicationDataFetchTask::runTask ]" << "Fetch failed";
+  }
+  emit finished(index_, record);
 }
 
 std::shared_ptr<CRemoteApplicationDataFetchTask> CRemoteApplicationDataFetchTaskFactory::create(

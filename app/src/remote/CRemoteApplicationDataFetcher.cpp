@@ -26,6 +26,7 @@ class CRemoteApplicationDataFetcherPrivate {
 };
 
 bool CRemoteApplicationDataFetcherPrivate::fetchIcon(CApplicationBasicProperties& record) {
+  iconData.clear();
   dataFetcher->setUrl(record.iconUrl);
   if (!dataFetcher->fetchData()) {
     qWarning() << "[ CRemoteApplicationDataFetcherPrivate::fetchIcon ]"
@@ -102,7 +103,9 @@ bool CRemoteApplicationDataFetcher::fetchData() {
   if (!d_->localIconPath.isEmpty()) {
     record.iconUrl = QStringLiteral("file:///") + d_->localIconPath;
   } else if (!d_->fetchIcon(record)) {
-    return false;
+    // The application stays, shown without an icon: nothing is cached for
+    // it (the error page is no icon), so the next connection asks again.
+    record.iconUrl.clear();
   }
 
   if (!record.isSupportAllMonitors && !d_->fetchMonitorSupportListData(record)) {

@@ -1,7 +1,8 @@
 #pragma once
 // Builds one application's record from its "applicationInfo.json", its icon
-// and its "supportMonitor.json". One failing step fails the application; the
-// stored record then stays the last successful one (a new record, with an
+// and its "supportMonitor.json". An icon that cannot be fetched leaves the
+// application without one (an empty icon address, nothing to cache); any
+// other failing step fails the application, and the stored record then stays the last successful one (a new record, with an
 // empty display name, when none succeeded). Each fetcher runs on one pool
 // thread at a time with its own data fetcher and JSON object.
 

@@ -103,6 +103,13 @@ bool CRemoteDataManager::fetchRemoteData() {
     if (!record.displayName.isEmpty()) kept.push_back(std::move(record));
   }
   d_->records = std::move(kept);
+  if (d_->records.empty() && !names.isEmpty()) {
+    // Not an empty catalogue: the server failed every application, so the
+    // cache stands in (and is kept) as for any failed fetch.
+    qWarning() << "[ CRemoteDataManager::fetchRemoteData ]"
+               << "Every listed application failed:" << names.size();
+    return false;
+  }
   return true;
 }
 

@@ -42,8 +42,10 @@ class CRemoteDataManager : public QObject {
                      std::shared_ptr<CRemoteApplicationDataFetchTaskFactory> kTaskFactory);
   ~CRemoteDataManager() override;
 
-  // False (logged) when the application list cannot be fetched; then nothing
-  // else is fetched. True otherwise, with the fetched records in list order.
+  // False (logged) when the application list cannot be fetched (then nothing
+  // else is fetched) or when every listed application failed. True
+  // otherwise, with the fetched records in list order (none for an empty
+  // list).
   virtual bool fetchRemoteData();
   virtual std::vector<CApplicationBasicProperties> getApplicationBasicPropertiesList();
   // Application name -> icon bytes fetched by the last fetch.

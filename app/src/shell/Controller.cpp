@@ -1,8 +1,10 @@
 #include "shell/Controller.h"
 
+#include <QDebug>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrent>
 
+#include <exception>
 #include <mutex>
 
 #include "analytics/CGoogleAnalyticsManager.h"
@@ -45,25 +47,57 @@ void ControllerPrivate::setupModuleDependencies() {
   monitorModule->setGoogleAnalyticsManager(analyticsManager);
 }
 
-// On a global-pool thread.
+namespace {
+
+// Runs one step of the catalogue connection; an exception (memory, say) is
+// logged and ends only that step, so the connection still finishes.
+template <typename Step>
+bool guarded(const char* what, Step&& step) {
+  try {
+    step();
+    return true;
+  } catch (const std::exception& error) {
+    qWarning() << "[ ControllerPrivate::connectRemote ]" << what << "failed:" << error.what();
+  } catch (...) {
+    qWarning() << "[ ControllerPrivate::connectRemote ]" << what << "failed";
+  }
+  return false;
+}
+
+}  // namespace
+
+// On a global-pool thread. Whatever fails on the way, the connection ends
+// the same way: the server's catalogue or the cache's, the network hint, the
+// list, the loading mask off and the resync timer.
 void ControllerPrivate::connectRemote() {
   std::lock_guard<std::mutex> lock(connectionMutex);
   systemStatusModule->triggerStatus(CSystemStatusEnum::ShowLoadingMask,
                                     CSystemStatusEnum::ApplicationLoad, true);
   std::vector<CApplicationBasicProperties> properties;
   bool fetched = false;
-  if (remoteDataModule->fetchRemoteData()) {
-    properties = remoteDataModule->getApplicationBasicPropertiesList();
-    localDataManager->saveIconDataHash(remoteDataModule->getNewIconData());
-    localDataManager->applyLocalIconPaths(properties);
-    localDataManager->saveApplicationList(properties);
-    fetched = true;
+  if (!guarded("Fetch", [&] {
+        fetched = remoteDataModule->fetchRemoteData();
+        if (fetched) properties = remoteDataModule->getApplicationBasicPropertiesList();
+      })) {
+    fetched = false;
+  }
+  if (fetched) {
+    guarded("Cache save", [&] {
+      localDataManager->saveIconDataHash(remoteDataModule->getNewIconData());
+      localDataManager->applyLocalIconPaths(properties);
+      localDataManager->saveApplicationList(properties);
+    });
   } else {
-    properties = localDataManager->loadApplicationList();
+    properties.clear();
+    if (!guarded("Cache load", [&] { properties = localDataManager->loadApplicationList(); })) {
+      properties.clear();
+    }
   }
   systemStatusModule->triggerStatus(CSystemStatusEnum::ShowNetworkDisconnect, 0, !fetched);
-  applicationModule->setApplicationBasicPropertiesList(properties, fetched);
-  applicationModule->createApplicationInfos();
+  guarded("Catalogue update", [&] {
+    applicationModule->setApplicationBasicPropertiesList(properties, fetched);
+    applicationModule->createApplicationInfos();
+  });
   systemStatusModule->triggerStatus(CSystemStatusEnum::ShowLoadingMask,
                                     CSystemStatusEnum::ApplicationLoad, false);
   remoteDataModule->startResyncTimer();

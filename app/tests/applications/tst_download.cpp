@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -21,6 +22,7 @@
 #include "core/CQThreadPoolConnector.h"
 #include "core/CQTimerConnector.h"
 #include "core/CThreadPoolManager.h"
+#include "net/CurlTransfer.h"
 #include "platform/testing/testenv.h"
 
 namespace {
@@ -117,10 +119,70 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NotFound", R"({"status": 404})", "", "Response code not match: 404"},
         FailureCase{"ServerError", R"({"status": 500, "html": true})", "", "Response code not match: 500"},
         FailureCase{"Truncated", R"({"truncate": 100})", "", "CDownloadTask::runTask"},
+        // Refused on its announced length, before a byte of it is kept.
+        FailureCase{"AnnouncedOverTheCap", R"({"announce": 5368709120, "endless": true})", "",
+                    "Body over its limit"},
         FailureCase{"DigestMismatch", "",
                     "0000000000000000000000000000000000000000000000000000000000000000",
                     "Installer digest does not match:"}),
     failureName);
+
+// A body of many blocks, with and without an announced length: the digest
+// made while they arrive is the digest of the whole body.
+TEST(DownloadLargeTest, DigestCoversEveryBlockOfALargeInstaller) {
+  platform::testing::TempDir installers;
+  QDir().mkpath(QString::fromStdString(installers.file("Big")));
+  QByteArray body(24 * 1024 * 1024 + 123, Qt::Uninitialized);
+  for (qsizetype i = 0; i < body.size(); ++i) body[i] = static_cast<char>((i * 7919) >> 5);
+  platform::testing::writeFile(installers.file("Big/BigSetup.exe"), body.toStdString());
+  CatalogueServerProcess server;
+  ASSERT_TRUE(server.start({"--installers", QString::fromStdString(installers.path())}));
+  server.trustCa();
+  const QString url = server.url() + "/installers/Big/BigSetup.exe";
+  const QString digest =
+      QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex());
+  QByteArray other = body;
+  other[other.size() - 1] = static_cast<char>(other.back() ^ 1);
+  const QString otherDigest =
+      QString::fromLatin1(QCryptographicHash::hash(other, QCryptographicHash::Sha256).toHex());
+
+  platform::testing::TempDir dir;
+  for (const bool announced : {true, false}) {
+    server.setFaults(announced ? QJsonObject()
+                               : QJsonObject{{"/installers/*",
+                                              QJsonObject{{"noContentLength", true}}}});
+    for (const QString& expected : {digest, otherDigest}) {
+      auto file = std::make_shared<CQFileConnector>();
+      file->setFileName(QString::fromStdString(dir.file("Setup.exe")));
+      ASSERT_TRUE(file->openWriteOnly());
+      CDownloadTask task(url, file, 0, expected);
+      bool ok = false;
+      QObject::connect(&task, &CDownloadTask::finished, &task,
+                       [&ok](bool success, std::shared_ptr<CQFileConnector>, int) { ok = success; },
+                       Qt::DirectConnection);
+      task.run();
+      EXPECT_EQ(ok, expected == digest) << "announced " << announced;
+      QFile written(QString::fromStdString(dir.file("Setup.exe")));
+      ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+      EXPECT_EQ(written.size(), expected == digest ? body.size() : 0);
+    }
+  }
+}
+
+TEST_F(DownloadTest, InstallerIsNotBoundByTheTotalTimeOfDocuments) {
+  const CurlTimeLimits saved = defaultCurlTimeLimits();
+  CurlTimeLimits shortLimits = saved;
+  shortLimits.totalTimeSeconds = 1;
+  setDefaultCurlTimeLimits(shortLimits);
+  // About two seconds for the whole installer: slow, but well above the
+  // low-speed guard.
+  server.setFaults(QJsonObject{{kInstallerPath, QJsonObject{{"trickle", 1600}}}});
+  CDownloadTask task(url(), openFile(), 0);
+  const bool ok = runTask(task);
+  setDefaultCurlTimeLimits(saved);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(written(), sourceInstaller());
+}
 
 TEST_F(DownloadTest, PlainHttpIsRefused) {
   QString plain = url();

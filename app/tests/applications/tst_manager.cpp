@@ -20,12 +20,14 @@
 #include "applications/CApplicationModule.h"
 #include "applications/CDownloadManager.h"
 #include "applications/CWindowsUninstaller.h"
+#include "core/CModuleFactory.h"
 #include "core/CQFileConnector.h"
 #include "core/CQProcessConnector.h"
 #include "core/CQTemporaryDirConnector.h"
 #include "core/CQThreadPoolConnector.h"
 #include "core/CQTimerConnector.h"
 #include "core/CThreadPoolManager.h"
+#include "local/CLocalDataManager.h"
 #include "platform/testing/testenv.h"
 #include "remote/CApplicationSupportMonitorHandler.h"
 #include "remote/CJsonObject.h"
@@ -445,6 +447,40 @@ TEST_F(ReloadTest, RemovalEndsAtTheRowItsApplicationHoldsNow) {
   manager->uninstallApplicationByIndex(1);
   ASSERT_TRUE(waitFor([&] { return runner->callCount() == 1; }));
   load({makeProperties("B"), makeProperties("A")});
+  EXPECT_EQ(itemStatus(0), E::Wait);
+  detector->innoEntries.clear();
+  gated->open();
+  ASSERT_TRUE(waitFor([&] { return itemStatus(0) == E::Install; }));
+}
+
+// Records read back from the local cache carry their folder name, under
+// which downloads, retries and install ends are kept, though their display
+// name differs from it.
+TEST_F(ReloadTest, RecordsFromTheCacheKeepTheirRetryAcrossAReload) {
+  std::shared_ptr<CLocalDataManager> cache =
+      CModuleRealFactory::instance().createLocalDataManager();
+  cache->saveApplicationList({makeProperties("A"), makeProperties("B")});
+  load(cache->loadApplicationList(), /*remote=*/false);
+  download(1);
+  EXPECT_EQ(manager->pendingDownloadNames(), QSet<QString>{"B"});
+
+  load({makeProperties("C"), makeProperties("B")});  // the server is back
+  LogCapture log;
+  manager->restartDownloadApplications();
+  EXPECT_FALSE(log.has("No longer in the catalogue:"));
+  EXPECT_TRUE(downloadManager->hasTask(1));
+  EXPECT_EQ(itemStatus(1), E::Wait);
+}
+
+TEST_F(ReloadTest, RemovalEndsAtItsRowAfterAReloadFromTheCache) {
+  std::shared_ptr<CLocalDataManager> cache =
+      CModuleRealFactory::instance().createLocalDataManager();
+  detector->innoEntries.insert("B", {"1.0", "/opt/b/"});
+  load({makeProperties("A"), makeProperties("B")});
+  cache->saveApplicationList({makeProperties("B"), makeProperties("A")});
+  manager->uninstallApplicationByIndex(1);
+  ASSERT_TRUE(waitFor([&] { return runner->callCount() == 1; }));
+  load(cache->loadApplicationList(), /*remote=*/false);  // the server went away meanwhile
   EXPECT_EQ(itemStatus(0), E::Wait);
   detector->innoEntries.clear();
   gated->open();

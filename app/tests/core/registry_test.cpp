@@ -5,10 +5,13 @@
 #include <QQmlComponent>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "analytics/CGoogleAnalyticsManager.h"
+#include "applications/CApplicationListModel.h"
 #include "applications/CApplicationModule.h"
 #include "config/CConfigModule.h"
 #include "core/CModuleFactory.h"
@@ -18,6 +21,7 @@
 #include "local/CLocalDataManager.h"
 #include "monitor/CMonitorModule.h"
 #include "remote/CRemoteDataModule.h"
+#include "remote/CRemoteInfo.h"
 #include "status/CSystemStatusModule.h"
 #include "update/CSoftwareUpdateModule.h"
 
@@ -156,4 +160,55 @@ TEST(ControllerFactoryTest, ModulesAreSetBeforeQmlAndEnumsAreUncreatable) {
   ControllerFactory brokenFactory(nullptr, QUrl("qrc:/nothing/here.qml"));
   brokenFactory.registerTypes(*qGuiApp, broken);
   EXPECT_EQ(QCoreApplication::exec(), -1);
+}
+
+namespace {
+
+// A remote-data module whose fetch throws, as an allocation failure deep in
+// a transfer would; it counts the resync timer's starts.
+class ThrowingRemoteDataModule : public CRemoteDataModule {
+ public:
+  ThrowingRemoteDataModule() : CRemoteDataModule(nullptr) {}
+  bool fetchRemoteData() override { throw std::bad_alloc(); }
+  void startResyncTimer() override { ++resyncStarts; }
+  std::atomic<int> resyncStarts{0};
+};
+
+}  // namespace
+
+TEST(ControllerConnectionTest, FetchThatThrowsStillFinishesTheConnection) {
+  const CModuleRealFactory& factory = CModuleRealFactory::instance();
+  std::shared_ptr<CLocalDataManager> local = factory.createLocalDataManager();
+  CApplicationBasicProperties cached;  // what an earlier connection left in the cache
+  cached.name = "DisplayTuner";
+  cached.displayName = "Display Tuner";
+  cached.isSupportAllMonitors = true;
+  local->saveApplicationList({cached});
+
+  auto remote = std::make_shared<ThrowingRemoteDataModule>();
+  std::shared_ptr<CSystemStatusModule> status = factory.createSystemStatusModule();
+  std::shared_ptr<CApplicationModule> applications = factory.createApplicationModule();
+  std::shared_ptr<CSoftwareUpdateModule> update = factory.createSoftwareUpdateModule();
+  auto info = std::make_shared<CRemoteInfo>();
+  info->setRootUrl("https://127.0.0.1:9");  // nobody listens: the update check fails at once
+  update->setRemoteInfo(info);
+  Controller* controller = Controller::instance();
+  controller->setRemoteDataModule(remote);
+  controller->setLocalDataManager(local);
+  controller->setSystemStatusModule(status);
+  controller->setApplicationModule(applications);
+  controller->setSoftwareUpdateModule(update);
+
+  gWarnings.clear();
+  gPrevious = qInstallMessageHandler(&captureWarnings);
+  controller->restartConnectRemote();
+  QCoreApplication::processEvents();  // the new list is shown on this thread
+  qInstallMessageHandler(gPrevious);
+
+  EXPECT_TRUE(gWarnings.filter("[ ControllerPrivate::connectRemote ] Fetch failed:").size() == 1)
+      << gWarnings.join('\n').toStdString();
+  EXPECT_FALSE(status->showLoadingMask());
+  EXPECT_TRUE(status->showNetworkDisconnect());
+  EXPECT_EQ(applications->applicationListModel()->rowCount(), 1);
+  EXPECT_EQ(remote->resyncStarts.load(), 1);
 }

@@ -149,10 +149,12 @@ TEST_F(LocalCacheTest, FallbackLoadKeepsOrderAndGivesEmptyRecordForMissingFolder
   EXPECT_EQ(records[0].displayName, "C display");
   EXPECT_TRUE(records[1].displayName.isEmpty());
   EXPECT_EQ(records[2].displayName, "A display");
+  QStringList names;
   for (const auto& r : records) {
-    EXPECT_TRUE(r.name.isEmpty());
+    names << r.name;  // the folder name, which downloads and installs are keyed by
     EXPECT_TRUE(r.latestSupportMonitors.isEmpty());
   }
+  EXPECT_EQ(names, (QStringList{"C", "Gone", "A"}));
   EXPECT_TRUE(log.has("Cannot open application info file:"));
 }
 

@@ -137,7 +137,7 @@ TEST_F(DiscoveryEndToEnd, SampleDeskListsTheMakersMonitors) {
   QSignalSpy changed(manager_.get(), &CMonitorManager::monitorListChanged);
   manager_->catchMonitors();
   EXPECT_EQ(changed.count(), 1);
-  ASSERT_EQ(manager_->getMonitorCount(), 2) << log.messages().join('\n').toStdString();
+  ASSERT_EQ(manager_->getMonitorCount(), 3) << log.messages().join('\n').toStdString();
   EXPECT_EQ(text(0, R::ModelNameRole), "KW27Q");
   EXPECT_EQ(text(0, R::SerialNumberRole), "KWZ27Q0012345");
   EXPECT_EQ(text(0, R::ResolutionXRole), "2560");
@@ -151,15 +151,21 @@ TEST_F(DiscoveryEndToEnd, SampleDeskListsTheMakersMonitors) {
   EXPECT_EQ(text(1, R::VerticalFrequencyRole), "60");
   EXPECT_EQ(text(1, R::FirmwareVersionRole), "V015");
   EXPECT_EQ(text(1, R::PositionXRole), "2560");
-  EXPECT_EQ(manager_->getConnectedModelNames(), (QSet<QString>{"KW27Q", "KW32U"}));
-  EXPECT_EQ(log.count("[ CMonitorManager::catchMonitors ] Monitor index: "), 2);
+  EXPECT_EQ(text(2, R::ModelNameRole), "KW34W");
+  EXPECT_EQ(text(2, R::SerialNumberRole), "KWZ34W001122");
+  EXPECT_EQ(text(2, R::ResolutionXRole), "3440");
+  EXPECT_EQ(text(2, R::VerticalFrequencyRole), "100");
+  EXPECT_EQ(text(2, R::FirmwareVersionRole), "V001");
+  EXPECT_EQ(text(2, R::PositionXRole), "6400");
+  EXPECT_EQ(manager_->getConnectedModelNames(), (QSet<QString>{"KW27Q", "KW32U", "KW34W"}));
+  EXPECT_EQ(log.count("[ CMonitorManager::catchMonitors ] Monitor index: "), 3);
   EXPECT_EQ(journalCount("C"), 0);  // the other maker's monitor is never asked
   ASSERT_EQ(analytics_->types, std::vector<int>{CGoogleAnalyticsEnum::MonitorConnected});
-  EXPECT_EQ(analytics_->lists[0], (QStringList{"KW27Q", "KW32U"}));
+  EXPECT_EQ(analytics_->lists[0], (QStringList{"KW27Q", "KW32U", "KW34W"}));
 
   // A second run rediscovers through the same entry and reports nothing more.
   manager_->catchMonitors();
-  EXPECT_EQ(manager_->getMonitorCount(), 2);
+  EXPECT_EQ(manager_->getMonitorCount(), 3);
   EXPECT_EQ(analytics_->types.size(), 1u);
 }
 
@@ -205,10 +211,11 @@ TEST_F(DiscoveryEndToEnd, FrequencyThatFailsOnceIsReadOnTheSecondTry) {
   monitorById(desk, "A")["ddc"]["vcp"]["0xAE"] = {{"cur", 5994}, {"max", 0}};
   start(desk);
   manager_->catchMonitors();
-  ASSERT_EQ(manager_->getMonitorCount(), 2);
+  ASSERT_EQ(manager_->getMonitorCount(), 3);
   EXPECT_EQ(log.count("[ CMonitorManagerPrivate::getMonitorFrequency ] Get frequency zero"), 1);
   EXPECT_EQ(text(0, R::VerticalFrequencyRole), "59.94");
   EXPECT_EQ(text(1, R::VerticalFrequencyRole), "60");
+  EXPECT_EQ(text(2, R::VerticalFrequencyRole), "100");
 }
 
 TEST_F(DiscoveryEndToEnd, FirmwareThatReadsZeroTwiceShowsNoVersion) {
@@ -216,9 +223,10 @@ TEST_F(DiscoveryEndToEnd, FirmwareThatReadsZeroTwiceShowsNoVersion) {
   monitorById(desk, "A")["ddc"]["vcp"]["0xC9"] = {{"cur", 0}, {"max", 0}};
   start(desk);
   manager_->catchMonitors();
-  ASSERT_EQ(manager_->getMonitorCount(), 2);
+  ASSERT_EQ(manager_->getMonitorCount(), 3);
   EXPECT_EQ(text(0, R::FirmwareVersionRole), "-");
   EXPECT_EQ(text(1, R::FirmwareVersionRole), "V015");
+  EXPECT_EQ(text(2, R::FirmwareVersionRole), "V001");
   EXPECT_EQ(log.count("Fail to get firmware version value"), 0);
   EXPECT_EQ(journalCount("A", "0xC9"), 2) << "two reads of VCP 0xC9";
 }
@@ -242,7 +250,7 @@ TEST_F(DiscoveryEndToEnd, FailingInitGivesAnEmptyListAndNoReport) {
     return true;
   });
   manager_->catchMonitors();
-  EXPECT_EQ(manager_->getMonitorCount(), 2);
+  EXPECT_EQ(manager_->getMonitorCount(), 3);
   EXPECT_EQ(analytics_->types.size(), 1u);
 }
 
@@ -256,13 +264,13 @@ TEST_F(DiscoveryEndToEnd, QuittingTheApplicationReleasesTheService) {
       std::make_shared<CMonitorModelNameConverter>());
   CMonitorModule module(manager, std::make_shared<CMonitorListModel>(manager));
   module.syncMonitors();
-  ASSERT_EQ(manager->getMonitorCount(), 2);
+  ASSERT_EQ(manager->getMonitorCount(), 3);
 
   QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
   QCoreApplication::exec();
   // The module still lives, but its service has stopped on its own.
   EXPECT_EQ(endLeftoverServices("Pirrel.exe", 3000), 0);
-  EXPECT_EQ(manager->getMonitorCount(), 2);
+  EXPECT_EQ(manager->getMonitorCount(), 3);
 }
 
 }  // namespace

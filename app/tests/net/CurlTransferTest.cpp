@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <new>
+#include <stdexcept>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -107,6 +109,100 @@ TEST_F(CurlTransferTest, StalledServerIsAbortedByLowSpeedLimit) {
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(result.curlCode, CURLE_OPERATION_TIMEDOUT) << result.curlError.toStdString();
   EXPECT_LT(elapsed, std::chrono::seconds(10));
+}
+
+TEST_F(CurlTransferTest, TricklingServerIsEndedByTheTotalTimeBound) {
+  // 20 bytes a second passes the low-speed guard; the whole-transfer bound
+  // ends it.
+  server_.setFaults(QJsonObject{{kListPath, QJsonObject{{"trickle", 20}}}});
+  CurlTransferRequest request;
+  request.limits.totalTimeSeconds = 1;
+  const auto start = std::chrono::steady_clock::now();
+  const CurlTransferResult result = get(kListPath, request);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(result.curlCode, CURLE_OPERATION_TIMEDOUT) << result.curlError.toStdString();
+  EXPECT_FALSE(result.ok());
+  EXPECT_LT(elapsed, std::chrono::seconds(10));
+}
+
+struct BodyCapCase {
+  const char* name;
+  QJsonObject fault;
+  int64_t cap;
+  int curlCode;
+};
+
+void PrintTo(const BodyCapCase& c, std::ostream* os) { *os << c.name; }
+
+class BodyCapTest : public CurlTransferTest, public ::testing::WithParamInterface<BodyCapCase> {};
+
+TEST_P(BodyCapTest, BodyOverItsCapFailsAndKeepsNothing) {
+  const BodyCapCase& c = GetParam();
+  server_.setFaults(QJsonObject{{"/installers/*", c.fault}, {kListPath, c.fault}});
+  CurlTransferRequest request;
+  if (c.cap > 0) request.maxBodyBytes = c.cap;
+  int64_t seen = 0;
+  request.onBlock = [&seen](const char*, size_t size) { seen += static_cast<int64_t>(size); };
+  const bool installer = c.cap == kCurlInstallerBodyLimit;
+  const CurlTransferResult result =
+      get(installer ? "/installers/DisplayTuner/DisplayTunerSetup.exe" : kListPath, request);
+  EXPECT_EQ(result.curlCode, c.curlCode) << result.curlError.toStdString();
+  EXPECT_TRUE(result.bodyLimitExceeded);
+  EXPECT_FALSE(result.callbackFailed);
+  EXPECT_TRUE(result.body.isEmpty());
+  EXPECT_TRUE(result.curlError.contains("Body over its limit")) << result.curlError.toStdString();
+  EXPECT_LE(seen, request.maxBodyBytes);
+  if (installer) {
+    EXPECT_EQ(seen, 0);  // refused on the announced length alone
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BodyCapTest,
+    ::testing::Values(
+        // A document without end, under the default cap of documents.
+        BodyCapCase{"endlessDocument", QJsonObject{{"endless", true}}, 0, CURLE_WRITE_ERROR},
+        BodyCapCase{"endlessUnderASmallCap", QJsonObject{{"endless", true}}, 100000,
+                    CURLE_WRITE_ERROR},
+        BodyCapCase{"announcedOverTheInstallerCap",
+                    QJsonObject{{"announce", 5.0 * 1024 * 1024 * 1024}, {"endless", true}},
+                    kCurlInstallerBodyLimit, CURLE_FILESIZE_EXCEEDED}),
+    [](const ::testing::TestParamInfo<BodyCapCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CurlTransferTest, BodyAtItsCapIsKept) {
+  const int64_t size = get(kListPath).body.size();
+  ASSERT_GT(size, 0);
+  CurlTransferRequest request;
+  request.maxBodyBytes = size;
+  EXPECT_TRUE(get(kListPath, request).ok());
+  request.maxBodyBytes = size - 1;
+  EXPECT_TRUE(get(kListPath, request).bodyLimitExceeded);
+}
+
+TEST_F(CurlTransferTest, ThrowingCallbackFailsTheTransferInsteadOfCrossingLibcurl) {
+  CurlTransferRequest throwingBlock;
+  throwingBlock.onBlock = [](const char*, size_t) { throw std::bad_alloc(); };
+  CurlTransferRequest throwingProgress;
+  throwingProgress.progress = [](int64_t, int64_t) -> bool { throw std::runtime_error("boom"); };
+  for (const CurlTransferRequest& request : {throwingBlock, throwingProgress}) {
+    const CurlTransferResult result = get("/official/windows/DisplayTuner/icon.ico", request);
+    EXPECT_NE(result.curlCode, CURLE_OK);
+    EXPECT_TRUE(result.callbackFailed);
+    EXPECT_FALSE(result.bodyLimitExceeded);
+    EXPECT_FALSE(result.ok());
+  }
+}
+
+TEST_F(CurlTransferTest, EveryBlockReachesTheBlockFunctionInOrder) {
+  QByteArray seen;
+  CurlTransferRequest request;
+  request.onBlock = [&seen](const char* data, size_t size) {
+    seen.append(data, static_cast<qsizetype>(size));
+  };
+  const CurlTransferResult result = get("/installers/DisplayTuner/DisplayTunerSetup.exe", request);
+  ASSERT_TRUE(result.ok()) << result.curlError.toStdString();
+  EXPECT_FALSE(seen.isEmpty());
+  EXPECT_EQ(seen, result.body);
 }
 
 // A peer that takes the TCP connection (the kernel accepts it into the

@@ -1,5 +1,6 @@
 #include "FakeController.h"
 
+#include <QDesktopServices>
 #include <QQmlEngine>
 
 #include "applications/CApplicationInfoEnum.h"
@@ -29,6 +30,9 @@ QString callText(const char* module, const char* method, const QVariantList& arg
   return text + QString::fromLatin1(method) + QLatin1Char('(') + texts.join(QStringLiteral(", ")) +
          QLatin1Char(')');
 }
+
+const char* const kOpenedSchemes[] = {"http", "https", "file", "ftp", "mailto", "javascript",
+                                      "data"};
 
 }  // namespace
 
@@ -243,6 +247,20 @@ FakeController::FakeController(QObject* parent)
       config_(new FakeConfigModule(this, this)),
       status_(new FakeSystemStatusModule(this)) {
   fakeReset();
+  // Nothing a test opens may reach a real browser or file manager.
+  for (const char* scheme : kOpenedSchemes) {
+    QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "fakeOpenUrl");
+  }
+}
+
+FakeController::~FakeController() {
+  for (const char* scheme : kOpenedSchemes) {
+    QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+  }
+}
+
+void FakeController::fakeOpenUrl(const QUrl& url) {
+  record(callText("", "openUrlExternally", {url.toString()}));
 }
 
 void FakeController::initialize() { record(callText("", "initialize")); }

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QObject>
 #include <QSize>
+#include <QUrl>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
@@ -205,6 +206,7 @@ class FakeController : public QObject {
   Q_PROPERTY(FakeSystemStatusModule* systemStatusModule READ systemStatusModule CONSTANT)
  public:
   explicit FakeController(QObject* parent = nullptr);
+  ~FakeController() override;
 
   FakeApplicationModule* applicationModule() const { return application_; }
   FakeMonitorModule* monitorModule() const { return monitor_; }
@@ -215,6 +217,10 @@ class FakeController : public QObject {
 
   Q_INVOKABLE virtual void initialize();
   Q_INVOKABLE virtual void restartConnectRemote();
+
+  // Where Qt.openUrlExternally goes in the tests (recorded as a call,
+  // "openUrlExternally(\"<url>\")"), for every scheme a page might be handed.
+  Q_INVOKABLE void fakeOpenUrl(const QUrl& url);
 
   // The calls made so far, oldest first.
   Q_INVOKABLE QStringList fakeCalls() const { return calls_; }

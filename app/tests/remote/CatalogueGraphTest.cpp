@@ -4,6 +4,7 @@
 // the cache, and the cache stands in once the server is gone.
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
 
@@ -114,12 +115,21 @@ TEST(CatalogueGraphTest, ServerErrorAnswersNeverWipeTheCache) {
   const QByteArray saved = before.readAll();
   before.close();
 
-  for (const QJsonObject& fault :
-       {QJsonObject{{"status", 404}}, QJsonObject{{"status", 503}}, QJsonObject{{"html", true}}}) {
-    server.setFaults(QJsonObject{{"/official/windows/applicationList.json", fault}});
+  const QString listPath = "/official/windows/applicationList.json";
+  const QString everyInfo = "/official/windows/*/applicationInfo.json";
+  for (const QJsonObject& faults :
+       {QJsonObject{{listPath, QJsonObject{{"status", 404}}}},
+        QJsonObject{{listPath, QJsonObject{{"status", 503}}}},
+        QJsonObject{{listPath, QJsonObject{{"html", true}}}},
+        QJsonObject{{listPath, QJsonObject{{"endless", true}}}},
+        // The list is fine, every application answers an error.
+        QJsonObject{{everyInfo, QJsonObject{{"status", 500}}}},
+        QJsonObject{{everyInfo, QJsonObject{{"html", true}}}}}) {
+    server.setFaults(faults);
     const Connection c = connect(*remote, *local);
-    EXPECT_FALSE(c.fetched);
+    EXPECT_FALSE(c.fetched) << QJsonDocument(faults).toJson().toStdString();
     EXPECT_EQ(c.records.size(), 4u);
+    for (const auto& r : c.records) EXPECT_FALSE(r.displayName.isEmpty());
     QFile after(list);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), saved);

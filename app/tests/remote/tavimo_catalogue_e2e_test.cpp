@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -48,21 +49,25 @@ class TavimoCatalogue : public ::testing::Test {
     if (!QFile::exists(tavimoPath())) GTEST_SKIP() << "Tavimo is not built";
   }
   void TearDown() override { stopServicesOfThisTest(); }
+  // Points the program's configuration at `server`, past the tutorial.
+  void configureFor(const CatalogueServerProcess& server) {
+    ASSERT_TRUE(QDir().mkpath(data_));
+    QFile config(data_ + "/config.json");
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(QJsonDocument(QJsonObject{{"replaceDefaultRootUrl", server.url()},
+                                           {"skipTutorialPage", true}})
+                     .toJson());
+  }
   platform::testing::TempDir home_;
+  const QString home = QString::fromStdString(home_.path());
+  const QString data_ = home + "/.local/share/Tavimo";
 };
 
 TEST_F(TavimoCatalogue, FetchesIntoTheCacheThenFallsBackOnIt) {
   CatalogueServerProcess server;
   ASSERT_TRUE(server.start());
-  const QString home = QString::fromStdString(home_.path());
-  const QString data = home + "/.local/share/Tavimo";
-  ASSERT_TRUE(QDir().mkpath(data));
-  QFile config(data + "/config.json");
-  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-  config.write(QJsonDocument(QJsonObject{{"replaceDefaultRootUrl", server.url()},
-                                         {"skipTutorialPage", true}})
-                   .toJson());
-  config.close();
+  configureFor(server);
+  const QString& data = data_;
 
   {
     TavimoRun online(home, server.caFile());
@@ -92,6 +97,40 @@ TEST_F(TavimoCatalogue, FetchesIntoTheCacheThenFallsBackOnIt) {
   }
   ASSERT_TRUE(list.open(QIODevice::ReadOnly));
   EXPECT_EQ(list.readAll(), cached);
+}
+
+// Bodies without end: each transfer stops at its cap, the program runs on,
+// and every connection finishes (the catalogue, or the cache in its place).
+TEST_F(TavimoCatalogue, BodiesWithoutEndAreCutAtTheirCap) {
+  CatalogueServerProcess server;
+  ASSERT_TRUE(server.start());
+  configureFor(server);
+  const QString& data = data_;
+  const QJsonObject endless{{"endless", true}};
+  server.setFaults(QJsonObject{{"/official/windows/ColorSense/applicationInfo.json", endless},
+                               {"/official/windows/GameBoost/icon.ico", endless}});
+  auto cachedNames = [&] {
+    QFile list(data + "/applicationList.json");
+    if (!list.open(QIODevice::ReadOnly)) return QJsonArray();
+    return QJsonDocument::fromJson(list.readAll()).object().value("applicationList").toArray();
+  };
+  {
+    TavimoRun run(home, server.caFile());
+    ASSERT_TRUE(waitForFile(data + "/applicationList.json")) << run.output().toStdString();
+    ASSERT_TRUE(run.waitForOutput("First frame shown")) << run.output().toStdString();
+    EXPECT_EQ(run.output().count("Body over its limit"), 2) << run.output().toStdString();
+    EXPECT_EQ(cachedNames(), (QJsonArray{"DisplayTuner", "GameBoost", "PanelPilot"}));
+    EXPECT_FALSE(QFile::exists(data + "/GameBoost/app.ico"));
+  }
+  stopServicesOfThisTest();
+
+  server.setFaults(QJsonObject{{"/official/windows/applicationList.json", endless}});
+  {
+    TavimoRun run(home, server.caFile());
+    EXPECT_TRUE(run.waitForOutput("Fail to fetch application list")) << run.output().toStdString();
+    EXPECT_TRUE(run.waitForOutput("First frame shown")) << run.output().toStdString();
+    EXPECT_EQ(cachedNames(), (QJsonArray{"DisplayTuner", "GameBoost", "PanelPilot"}));
+  }
 }
 
 TEST_F(TavimoCatalogue, ServerWithoutTrustedCaIsNotUsed) {

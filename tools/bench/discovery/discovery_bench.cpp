@@ -88,8 +88,8 @@ void measure(int latencyMs, int runs) {
                           std::make_shared<CMonitorFirmwareVersionConverter>(),
                           std::make_shared<CMonitorModelNameConverter>());
   manager.catchMonitors();  // starts the service and warms both sides up
-  if (manager.getMonitorCount() != 2) {
-    std::fprintf(stderr, "discovery found %d monitors, expected 2\n", manager.getMonitorCount());
+  if (manager.getMonitorCount() != 3) {
+    std::fprintf(stderr, "discovery found %d monitors, expected 3\n", manager.getMonitorCount());
     return;
   }
   referenceRunMs();
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   setenv("TAVIMO_TIME_SCALE", "1", 1);
   qputenv("QT_LOGGING_RULES", "*.info=false");  // the run's information lines
   QCoreApplication app(argc, argv);
-  std::printf("monitor discovery, sample desk (2 maker monitors of 3), median of %d runs\n", runs);
+  std::printf("monitor discovery, sample desk (3 maker monitors of 4), median of %d runs\n", runs);
   measure(0, runs);
   measure(40, runs);
   return 0;

@@ -156,10 +156,27 @@ int main(int argc, char** argv) {
   std::vector<double> taskSeconds, plainSeconds, curlSeconds;
   long taskPeak = 0, curlPeak = 0;
   for (int i = 0; i < runs; ++i) {
-    const Run c = curlRun(url, server.caFile(), work.filePath("curl.out"), work.filePath("time.out"));
-    const Run t = taskRun(url, digest, work.filePath("task.out"));
-    QFile::remove(work.filePath("task.out"));
-    const Run p = taskRun(url, QString(), work.filePath("task.out"));
+    // The three take turns at going first: the run after a 200 MB file was
+    // written (and dropped) pays for the memory the system reclaims, so a
+    // fixed order would favour whichever comes last. Each output goes as
+    // soon as its run has ended.
+    Run c, t, p;
+    for (int turn = 0; turn < 3; ++turn) {
+      switch ((i + turn) % 3) {
+        case 0:
+          c = curlRun(url, server.caFile(), work.filePath("curl.out"), work.filePath("time.out"));
+          QFile::remove(work.filePath("curl.out"));
+          break;
+        case 1:
+          t = taskRun(url, digest, work.filePath("task.out"));
+          QFile::remove(work.filePath("task.out"));
+          break;
+        default:
+          p = taskRun(url, QString(), work.filePath("task.out"));
+          QFile::remove(work.filePath("task.out"));
+          break;
+      }
+    }
     if (!c.ok || !t.ok || !p.ok) {
       std::fprintf(stderr, "run %d failed (curl %d, task %d, task without digest %d)\n", i, c.ok,
                    t.ok, p.ok);
@@ -170,8 +187,6 @@ int main(int argc, char** argv) {
     plainSeconds.push_back(p.seconds);
     curlPeak = std::max(curlPeak, c.peakKiB);
     taskPeak = std::max(taskPeak, t.peakKiB);
-    QFile::remove(work.filePath("curl.out"));
-    QFile::remove(work.filePath("task.out"));
   }
 
   const double mb = static_cast<double>(bytes) / 1e6;
@@ -192,5 +207,10 @@ int main(int argc, char** argv) {
               taskPeak / 1024, baseKiB / 1024, curlPeak / 1024);
   std::printf("  peak memory ratio task/curl: %.1f (the body is held whole in memory)\n",
               curlPeak > 0 ? static_cast<double>(taskPeak) / static_cast<double>(curlPeak) : 0.0);
+  const double overBodyMiB = (static_cast<double>(taskPeak) * 1024.0 - static_cast<double>(bytes)) /
+                             (1024.0 * 1024.0);
+  std::printf("  goal: ratio with the digest at least 0.80 (%.2f); peak at most the body + 64 MiB "
+              "(body + %.0f MiB)\n",
+              taskRate / curlRate, overBodyMiB);
   return 0;
 }

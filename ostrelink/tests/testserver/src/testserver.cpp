@@ -10,6 +10,7 @@
 
 #include "ostrelink.grpc.pb.h"
 #include "platform/process.h"
+#include "platform/rpc/clientregistry.h"
 #include "platform/rpc/server.h"
 
 namespace ostrelink::testing {
@@ -21,7 +22,7 @@ struct TestServer::State {
   mutable std::mutex mutex;
   Script script;
   std::vector<RecordedCall> calls;
-  std::vector<int32_t> registry;
+  rpc::ListenerClientRegistry registry;  // the services' own registry and stop rule
   std::shared_ptr<pb::HubListener::Service> service;  // outlives the host
   std::shared_ptr<rpc::ServiceHost> host;
 };
@@ -40,30 +41,23 @@ class Service final : public pb::HubListener::Service {
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->calls.push_back(call);
     appendToLog(call.procedure);
-    auto& ids = state_->registry;
-    auto it = std::find(ids.begin(), ids.end(), request->process_id());
-    if (it == ids.end()) it = ids.insert(ids.end(), request->process_id());
-    reply->set_client_id(static_cast<int32_t>(it - ids.begin()));
+    reply->set_client_id(static_cast<int32_t>(state_->registry.Register(request->process_id())));
     return grpc::Status::OK;
   }
 
-  grpc::Status Release(grpc::ServerContext*, const pb::Empty*, pb::Empty*) override {
+  grpc::Status Release(grpc::ServerContext*, const pb::ReleaseRequest* request, pb::Empty*) override {
     auto slot = host_->calls().enter();
-    bool stop = false;
+    bool stopRule = false;
     {
       std::lock_guard<std::mutex> lock(state_->mutex);
       RecordedCall call;
       call.procedure = "Release";
+      call.processId = request->process_id();
       state_->calls.push_back(call);
       appendToLog(call.procedure);
-      if (state_->script.stopRule) {
-        int running = 0;
-        for (int32_t pid : state_->registry)
-          if (platform::process::isRunning(pid)) ++running;
-        stop = running == 1;
-      }
+      stopRule = state_->script.stopRule;
     }
-    if (stop) host_->stopListening();
+    if (stopRule) rpc::releaseClient(state_->registry, *host_, request->process_id());
     return grpc::Status::OK;
   }
 
@@ -377,8 +371,8 @@ void TestServer::clearCalls() {
 }
 
 std::vector<int32_t> TestServer::registeredProcesses() const {
-  std::lock_guard<std::mutex> lock(state_->mutex);
-  return state_->registry;
+  const std::vector<long> ids = state_->registry.processIds();
+  return std::vector<int32_t>(ids.begin(), ids.end());
 }
 
 }  // namespace ostrelink::testing

@@ -56,8 +56,9 @@ struct Script {
   std::vector<float> progress = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
   int progressIntervalMs = 0;
   int callDelayMs = 0;  // every procedure waits this long before answering
-  // Release applies the service's stop rule: when exactly one registered
-  // process still runs, the server stops listening.
+  // Release applies the services' stop rule (platform/rpc/clientregistry.h):
+  // when the caller is the only registered process that still runs, the
+  // server stops listening.
   bool stopRule = false;
   // When set, every call appends "<pid> <procedure>" as a line to this file.
   std::string callLog;
@@ -66,7 +67,7 @@ struct Script {
 // One call as it crossed the wire.
 struct RecordedCall {
   std::string procedure;  // "GetID", "Release", "ProcessVCP", ...
-  int32_t processId = 0;  // GetID
+  int32_t processId = 0;  // GetID, Release
   int32_t clientId = 0;
   std::string modelNameWire, serialNumberWire;  // the exact bytes
   std::wstring modelName, serialNumber;         // decoded (empty when malformed)
