@@ -6,6 +6,7 @@
 // the caller's thread when the queue is disabled; the clients are shared by
 // every Displayer of the entry.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -32,7 +33,9 @@ class DisplayCommander {
   Pirrelink* videoPortClient = nullptr;
   Ostrelink::DisplayEDIDInfo usbHubRecord;
   Ostrelink* usbHubClient = nullptr;
-  uint8_t userColorMode = 0;
+  // The user colour mode last set or read through the scaler controls (0:
+  // none); the scaler controls of several threads share it.
+  std::atomic<uint8_t> userColorMode{0};
 };
 
 class DisplayVideoPortCommander : public DisplayCommander {

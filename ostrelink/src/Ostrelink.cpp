@@ -13,39 +13,30 @@
 
 #include <grpcpp/client_context.h>
 
+#include "CalibrationCodec.h"
 #include "hubcalls.h"
 #include "ostrelink.grpc.pb.h"
 #include "ostrelink/hubwire.h"
-#include "platform/desk.h"
 #include "platform/process.h"
 #include "platform/rpc/client.h"
+#include "platform/rpc/servicestart.h"
 #include "platform/rpc/wire.h"
 
 namespace rpc = platform::rpc;
 namespace pb = tavimo::ostrelink;
+namespace codec = ostrelink::codec;
 
 struct OstrelinkImpl {
+  OstrelinkImpl();
   bool bound = false;
   std::atomic<int> m_n_id{-1};  // read by every operation, replaced by a re-registration
   int processId = 0;
   std::string stringBinding;
   std::string version;
-  std::mutex startMutex;  // one start-and-register at a time
-  // Set while a start-and-register runs: the service's process may already
-  // be there without answering yet, so other callers wait for the mutex.
-  std::atomic<bool> registering{false};
+  platform::rpc::ServiceStarter starter;  // one start-and-register at a time
 };
 
 namespace {
-
-// Init stops retrying after 30 s without an answer (about 300 tries and a
-// renewed start; less under TAVIMO_TIME_SCALE, but never under 5 s). The
-// object then answers -1, and the next operation that finds no service
-// process tries to start and register again.
-std::chrono::milliseconds initGiveUp() {
-  const auto scaled = static_cast<long long>(30000 * platform::timeScale());
-  return std::chrono::milliseconds(scaled < 5000 ? 5000 : scaled);
-}
 
 void print(const char* format, int value) {
   std::printf(format, value);
@@ -89,38 +80,7 @@ int guarded(const char* method, Body&& body) {
   return result;
 }
 
-bool isServiceImage(int pid) {
-  const auto name = platform::process::imageName(pid);
-  return name && (*name == ostrelink::kServiceImage64 || *name == ostrelink::kServiceImage);
-}
-
-// The service process found last; checked first, so that an operation costs
-// a look at one process instead of at every process of the machine while
-// the service keeps running.
-std::atomic<int> g_lastServicePid{0};
-
-bool serviceRunning() {
-  const int last = g_lastServicePid;
-  if (last > 0 && platform::process::isRunning(last) && isServiceImage(last) && rpc::isPeerProcess(last)) return true;
-  for (int pid : platform::process::runningProcessIds()) {
-    if (isServiceImage(pid) && rpc::isPeerProcess(pid)) {
-      g_lastServicePid = pid;
-      return true;
-    }
-  }
-  g_lastServicePid = 0;
-  return false;
-}
-
-void startServiceIfMissing() {
-  if (serviceRunning()) return;
-  platform::process::StartOptions options;
-  options.hidden = true;
-  options.detached = true;  // outlives us; its output goes to $TMPDIR/Ostrel.log
-  platform::process::start(ostrelink::kServiceImage, options);
-}
-
-bool getId(OstrelinkImpl& impl) {
+bool getId(OstrelinkImpl& impl, platform::rpc::ServiceStarter::Clock::time_point deadline) {
   int code = 0;
   auto stub = binding(&code);
   if (stub) {
@@ -128,6 +88,9 @@ bool getId(OstrelinkImpl& impl) {
     request.set_process_id(impl.processId);
     pb::GetIDReply reply;
     grpc::ClientContext context;
+    const auto left = deadline - std::chrono::steady_clock::now();
+    context.set_deadline(std::chrono::system_clock::now() +
+                         std::max<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(50)));
     const grpc::Status status = stub->GetID(&context, request, &reply);
     if (status.ok()) {
       impl.m_n_id = reply.client_id();
@@ -139,54 +102,9 @@ bool getId(OstrelinkImpl& impl) {
   return false;
 }
 
-// Binds once, starts the service when missing and registers. Holds startMutex.
-void initLocked(OstrelinkImpl& impl) {
-  struct Registering {
-    std::atomic<bool>& flag;
-    explicit Registering(std::atomic<bool>& f) : flag(f) { flag = true; }
-    ~Registering() { flag = false; }
-  } registering(impl.registering);
-  if (!impl.bound) {
-    impl.stringBinding = std::string("ncalrpc:[") + ostrelink::kEndpoint + "]";
-    int status = 0;
-    if (!rpc::channel(ostrelink::kEndpoint, &status))
-      print("RpcBindingFromStringBinding() failed with status code %d\n", status);
-    impl.processId = platform::process::currentProcessId();
-  }
-  startServiceIfMissing();
-  const auto began = std::chrono::steady_clock::now();
-  const auto giveUp = initGiveUp();
-  bool registered = getId(impl);
-  int count = 1;
-  while (!registered) {
-    if (std::chrono::steady_clock::now() - began > giveUp) {
-      print("Ostrelink Init gave up after %d ms\r\n", static_cast<int>(giveUp.count()));
-      impl.m_n_id = -1;
-      impl.bound = true;
-      return;
-    }
-    if (count == 200) {
-      startServiceIfMissing();
-      count = 0;
-    }
-    print("Ostrelink Init try count = %d\r\n", count);
-    platform::sleepFor(100);
-    registered = getId(impl);
-    ++count;
-  }
-  print("Ostrelink Init finish, this->m_n_id = %d\r\n", impl.m_n_id.load());
-  impl.bound = true;
-}
-
-// Run first by every operation that makes a call.
-void ensureListener(OstrelinkImpl& impl) {
-  // The process check comes first: a process that a registration in progress
-  // has started is seen only after that registration has raised its flag.
-  if (serviceRunning() && !impl.registering) return;
-  std::lock_guard<std::mutex> lock(impl.startMutex);
-  if (serviceRunning()) return;  // another thread has just started and registered it
-  initLocked(impl);
-}
+// Run first by every operation that makes a call: registers anew when the
+// service it registered with has gone.
+void ensureListener(OstrelinkImpl& impl) { impl.starter.ensure(rpc::kLaterStartBound); }
 
 template <class Request>
 void setMonitor(Request& request, int clientId, const Ostrelink::DisplayEDIDInfo& info) {
@@ -311,10 +229,35 @@ int queryHubCommand(int clientId, const Ostrelink::DisplayEDIDInfo& info, int de
 
 }  // namespace ostrelink::detail
 
+namespace {
+
+platform::rpc::ServiceStarter::Hooks startHooks(OstrelinkImpl& impl) {
+  platform::rpc::ServiceStarter::Hooks h;
+  h.registerOnce = [&impl](platform::rpc::ServiceStarter::Clock::time_point deadline) { return getId(impl, deadline); };
+  h.onRetry = [](int counter) { print("Ostrelink Init try count = %d\r\n", counter); };
+  h.onGiveUp = [&impl](int, std::chrono::milliseconds bound) {
+    print("Ostrelink Init gave up after %d ms\r\n", static_cast<int>(bound.count()));
+    impl.m_n_id = -1;
+  };
+  h.onRegistered = [&impl] { print("Ostrelink Init finish, this->m_n_id = %d\r\n", impl.m_n_id.load()); };
+  return h;
+}
+
+}  // namespace
+
+OstrelinkImpl::OstrelinkImpl()
+    : starter({{ostrelink::kServiceImage64, ostrelink::kServiceImage}, ostrelink::kServiceImage}, startHooks(*this)) {}
+
+// Init: binds, then starts the service when missing and registers.
 Ostrelink::Ostrelink() : impl(new OstrelinkImpl) {
   impl->version = "1.0.0.7";
-  std::lock_guard<std::mutex> lock(impl->startMutex);
-  initLocked(*impl);
+  impl->stringBinding = std::string("ncalrpc:[") + ostrelink::kEndpoint + "]";
+  int status = 0;
+  if (!rpc::channel(ostrelink::kEndpoint, &status))
+    print("RpcBindingFromStringBinding() failed with status code %d\n", status);
+  impl->processId = platform::process::currentProcessId();
+  impl->starter.startAndRegister(rpc::kFirstStartBound);
+  impl->bound = true;
 }
 
 Ostrelink::~Ostrelink() {
@@ -451,3 +394,218 @@ int Ostrelink::UpdateHubFirmware(DisplayEDIDInfo& info, std::string& path, std::
 }
 
 const std::string Ostrelink::Version() { return impl->version; }
+
+// ---- user colour calibration ----------------------------------------------
+
+namespace {
+
+uint8_t lowByte(int value) { return static_cast<uint8_t>(value & 0xFF); }
+
+// Procedure 10 for every packet, whatever the result of the one before; the
+// result is the first nonzero one, so a failed middle chunk is not hidden by
+// the chunks after it. An exception ends the operation with -1.
+int sendPackets(OstrelinkImpl& impl, const char* method, const Ostrelink::DisplayEDIDInfo& info,
+                const std::vector<codec::Packet>& packets) {
+  ensureListener(impl);
+  return guarded(method, [&](int& result) {
+    result = 0;
+    for (const codec::Packet& packet : packets) {
+      int answer = -1;
+      const int code = ostrelink::detail::sendHubCommand(impl.m_n_id, info, packet.delayMs, packet.bytes, &answer);
+      if (code != 0) return code;
+      if (result == 0) result = answer;
+    }
+    return 0;
+  });
+}
+
+int sendPacket(OstrelinkImpl& impl, const char* method, const Ostrelink::DisplayEDIDInfo& info,
+               const codec::Packet& packet) {
+  return sendPackets(impl, method, info, {packet});
+}
+
+// Procedure 11 for one packet: the service's result when it is not 0, else
+// what `parse` makes of the reply.
+template <class Parse>
+int readPacket(OstrelinkImpl& impl, const char* method, const Ostrelink::DisplayEDIDInfo& info,
+               const codec::Packet& packet, Parse&& parse) {
+  ensureListener(impl);
+  return guarded(method, [&](int& result) {
+    codec::Bytes reply;
+    int answer = -1;
+    const int code = ostrelink::detail::queryHubCommand(impl.m_n_id, info, packet.delayMs, packet.bytes,
+                                                        packet.replyLength, &reply, &answer);
+    if (code != 0) return code;
+    result = answer != 0 ? answer : parse(reply);
+    return 0;
+  });
+}
+
+}  // namespace
+
+int Ostrelink::SetCurrentUserColorMode(DisplayEDIDInfo& info, UserColorMode& mode) {
+  return sendPacket(*impl, "SetCurrentUserColorMode", info, codec::BuildSetCurrentUserColorMode(lowByte(mode)));
+}
+
+int Ostrelink::GetCurrentUserColorMode(DisplayEDIDInfo& info, UserColorMode& out) {
+  return readPacket(*impl, "GetCurrentUserColorMode", info, codec::BuildGetCurrentUserColorMode(),
+                    [&](const codec::Bytes& reply) {
+                      uint8_t mode = 0;
+                      const int result = codec::ParseCurrentUserColorMode(reply, &mode);
+                      if (result == 0) out = static_cast<UserColorMode>(mode);
+                      return result;
+                    });
+}
+
+int Ostrelink::SetupUserCalibrationData(DisplayEDIDInfo& info, SetupCalibrationData& setup) {
+  return sendPacket(*impl, "SetupUserCalibrationData", info, codec::BuildSetupUserCalibrationData(lowByte(setup)));
+}
+
+int Ostrelink::SetUserCalibrationGamma(DisplayEDIDInfo& info, ScalerType& scalerType, GammaSetColorType& colour,
+                                       GammaType& gammaType, std::function<double(double)> curve) {
+  std::vector<codec::Packet> packets;
+  if (codec::BuildGammaWrite(lowByte(scalerType), lowByte(gammaType), lowByte(colour), curve, &packets) != 0)
+    return -1;
+  return sendPackets(*impl, "SetUserCalibrationGamma", info, packets);
+}
+
+int Ostrelink::GetUserCalibrationGamma(DisplayEDIDInfo& info, ScalerType& scalerType, GammaGetColorType& colour,
+                                       GammaType& gammaType, std::vector<double>& out) {
+  out.clear();
+  const uint8_t scaler = lowByte(scalerType);
+  const uint8_t type = lowByte(gammaType);
+  std::vector<codec::Packet> packets;
+  const int built = codec::BuildGammaRead(scaler, type, lowByte(colour), &packets);
+  if (built != 0) return built;
+  ensureListener(*impl);
+  return guarded("GetUserCalibrationGamma", [&](int& result) {
+    codec::Bytes table;
+    for (const codec::Packet& packet : packets) {
+      codec::Bytes reply;
+      int answer = -1;
+      const int code = ostrelink::detail::queryHubCommand(impl->m_n_id, info, packet.delayMs, packet.bytes,
+                                                          packet.replyLength, &reply, &answer);
+      if (code != 0) return code;
+      if (answer != 0 || codec::ParseGammaChunk(packet, reply, &table) != 0) {
+        result = codec::kBadReply;
+        return 0;
+      }
+    }
+    result = codec::FinishGammaRead(scaler, type, table, &out);
+    return 0;
+  });
+}
+
+int Ostrelink::SetUserCalibrationMatrix(DisplayEDIDInfo& info, UserColorMode& mode, ScalerType& scalerType,
+                                        std::vector<std::vector<double>>& matrix) {
+  codec::Packet packet;
+  if (codec::BuildSetUserCalibrationMatrix(lowByte(mode), lowByte(scalerType), matrix, &packet) != 0) return -1;
+  return sendPacket(*impl, "SetUserCalibrationMatrix", info, packet);
+}
+
+int Ostrelink::GetUserCalibrationMatrix(DisplayEDIDInfo& info, UserColorMode& mode, ScalerType& scalerType,
+                                        std::vector<std::vector<double>>& out) {
+  out.clear();
+  const uint8_t scaler = lowByte(scalerType);
+  codec::Packet packet;
+  if (codec::BuildGetUserCalibrationMatrix(lowByte(mode), scaler, &packet) != 0) return -1;
+  return readPacket(*impl, "GetUserCalibrationMatrix", info, packet, [&](const codec::Bytes& reply) {
+    return codec::ParseUserCalibrationMatrix(scaler, reply, &out);
+  });
+}
+
+int Ostrelink::SetupRgbPattern(DisplayEDIDInfo& info, RgbPatternMode& pattern, int r, int g, int b) {
+  codec::Packet packet;
+  if (codec::BuildSetupRgbPattern(lowByte(pattern), r, g, b, &packet) != 0) return -1;
+  return sendPacket(*impl, "SetupRgbPattern", info, packet);
+}
+
+int Ostrelink::SetCalibrationTime(DisplayEDIDInfo& info, UserColorMode& mode, tm& time) {
+  codec::Packet packet;
+  if (codec::BuildSetCalibrationTime(lowByte(mode), time, &packet) != 0) return -1;
+  return sendPacket(*impl, "SetCalibrationTime", info, packet);
+}
+
+int Ostrelink::GetCalibrationTime(DisplayEDIDInfo& info, UserColorMode& mode, tm& out) {
+  const uint8_t m = lowByte(mode);
+  return readPacket(*impl, "GetCalibrationTime", info, codec::BuildGetCalibrationTime(m),
+                    [&](const codec::Bytes& reply) { return codec::ParseCalibrationTime(m, reply, &out); });
+}
+
+int Ostrelink::ClearUserCalibrationUniformityData(DisplayEDIDInfo& info, UserColorMode& mode) {
+  return sendPacket(*impl, "ClearUserCalibrationUniformityData", info,
+                    codec::BuildClearUserCalibrationUniformityData(lowByte(mode)));
+}
+
+int Ostrelink::SetupUserCalibrationUniformityData(DisplayEDIDInfo& info, UserColorMode& mode,
+                                                  std::vector<double>& first, std::vector<double>& second,
+                                                  std::vector<double>& third) {
+  std::vector<codec::Packet> packets;
+  if (codec::BuildUniformityData(lowByte(mode), first, second, third, &packets) != 0) return -1;
+  return sendPackets(*impl, "SetupUserCalibrationUniformityData", info, packets);
+}
+
+int Ostrelink::SaveUserCalibrationUniformityData(DisplayEDIDInfo& info) {
+  return sendPacket(*impl, "SaveUserCalibrationUniformityData", info, codec::BuildSaveUserCalibrationUniformityData());
+}
+
+int Ostrelink::SetUserCalibrationUniformity(DisplayEDIDInfo& info, UserColorMode& mode,
+                                            UserCalibrationUniformity& value) {
+  return sendPacket(*impl, "SetUserCalibrationUniformity", info,
+                    codec::BuildSetUserCalibrationUniformity(lowByte(mode), lowByte(value)));
+}
+
+int Ostrelink::GetUserCalibrationUniformity(DisplayEDIDInfo& info, UserColorMode& mode,
+                                            UserCalibrationUniformity& out) {
+  return readPacket(*impl, "GetUserCalibrationUniformity", info,
+                    codec::BuildGetUserCalibrationUniformity(lowByte(mode)), [&](const codec::Bytes& reply) {
+                      uint8_t value = 0;
+                      const int result = codec::ParseUserCalibrationUniformity(reply, &value);
+                      if (result == 0) out = static_cast<UserCalibrationUniformity>(value);
+                      return result;
+                    });
+}
+
+int Ostrelink::SetPresetColorAdditionalMatrix(DisplayEDIDInfo& info, ScalerType& scalerType,
+                                              std::vector<std::vector<double>>& matrix) {
+  codec::Packet packet;
+  if (codec::BuildSetPresetColorAdditionalMatrix(lowByte(scalerType), matrix, &packet) != 0) return -1;
+  return sendPacket(*impl, "SetPresetColorAdditionalMatrix", info, packet);
+}
+
+int Ostrelink::GetPresetColorAdditionalMatrix(DisplayEDIDInfo& info, ScalerType& scalerType,
+                                              std::vector<std::vector<double>>& out) {
+  const uint8_t scaler = lowByte(scalerType);
+  codec::Packet packet;
+  if (codec::BuildGetPresetColorAdditionalMatrix(scaler, &packet) != 0) return -1;
+  return readPacket(*impl, "GetPresetColorAdditionalMatrix", info, packet, [&](const codec::Bytes& reply) {
+    return codec::ParsePresetColorAdditionalMatrix(scaler, reply, &out);
+  });
+}
+
+int Ostrelink::SetPresetColorAdditionalMatrixStatus(DisplayEDIDInfo& info, bool& on) {
+  return sendPacket(*impl, "SetPresetColorAdditionalMatrixStatus", info,
+                    codec::BuildSetPresetColorAdditionalMatrixStatus(on));
+}
+
+int Ostrelink::GetPresetColorAdditionalMatrixStatus(DisplayEDIDInfo& info, bool& out) {
+  return readPacket(*impl, "GetPresetColorAdditionalMatrixStatus", info,
+                    codec::BuildGetPresetColorAdditionalMatrixStatus(), [&](const codec::Bytes& reply) {
+                      return codec::ParsePresetColorAdditionalMatrixStatus(reply, &out);
+                    });
+}
+
+int Ostrelink::GetPanelDefaultMatrix(DisplayEDIDInfo& info, std::vector<unsigned char>& out) {
+  out.clear();
+  return readPacket(*impl, "GetPanelDefaultMatrix", info, codec::BuildGetPanelDefaultMatrix(),
+                    [&](const codec::Bytes& reply) { return codec::ParsePanelDefaultMatrix(reply, &out); });
+}
+
+int Ostrelink::DecodeCharGammaToDoubleGamma(ScalerType& scalerType, GammaType& gammaType,
+                                            std::vector<unsigned char>& bytes, std::vector<double>& out) {
+  return codec::DecodeGammaTable(lowByte(scalerType), lowByte(gammaType), bytes, &out);
+}
+
+int Ostrelink::GetGammaStep(ScalerType& scalerType, GammaType& gammaType, int& out) {
+  return codec::GammaStep(lowByte(scalerType), lowByte(gammaType), &out);
+}

@@ -10,12 +10,12 @@
 
 namespace ostrelink::detail {
 
-int sendHubCommand(int clientId, const Ostrelink::DisplayEDIDInfo& info, int delayMs,
+OSTRELINK_EXPORT int sendHubCommand(int clientId, const Ostrelink::DisplayEDIDInfo& info, int delayMs,
                    const std::vector<unsigned char>& data, int* result);
 
 // On result 0, *reply holds the reply block (replyLength - 2 bytes from the
 // service, exactly as sent).
-int queryHubCommand(int clientId, const Ostrelink::DisplayEDIDInfo& info, int delayMs,
+OSTRELINK_EXPORT int queryHubCommand(int clientId, const Ostrelink::DisplayEDIDInfo& info, int delayMs,
                     const std::vector<unsigned char>& data, int replyLength, std::vector<unsigned char>* reply,
                     int* result);
 

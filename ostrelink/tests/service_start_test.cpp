@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -76,6 +77,21 @@ class ServiceStart : public ::testing::Test {
     return pids;
   }
   std::string fakePath() const { return process::executableDirectory() + "/Ostrel"; }
+
+  // A process of this machine named `name` (image "<name>.exe") that runs
+  // for 30 s and never answers: a copy of sleep. nullopt when it cannot run.
+  std::optional<int> startSilent(const std::string& name) const {
+    const std::string path = dir.file(name);
+    {
+      std::ifstream in("/bin/sleep", std::ios::binary);
+      std::ofstream out(path, std::ios::binary);
+      out << in.rdbuf();
+    }
+    if (::chmod(path.c_str(), 0755) != 0) return std::nullopt;
+    const auto pid = process::startArgv({path, "30"});
+    if (!pid || !waitUntil([&] { return process::imageName(*pid) == name + ".exe"; })) return std::nullopt;
+    return pid;
+  }
 
   platform::testing::TempDir dir;
   std::string log;
@@ -218,16 +234,8 @@ TEST_F(ServiceStart, AProcessNamedOstrelx64IsTheService) {
 }
 
 TEST_F(ServiceStart, ANameThatDiffersOnlyInCaseIsNotTheService) {
-  const std::string decoyPath = dir.file("ostrel");
-  {
-    std::ifstream in("/bin/sleep", std::ios::binary);
-    std::ofstream out(decoyPath, std::ios::binary);
-    out << in.rdbuf();
-  }
-  ASSERT_EQ(::chmod(decoyPath.c_str(), 0755), 0);
-  const auto decoy = process::startArgv({decoyPath, "30"});
+  const auto decoy = startSilent("ostrel");
   ASSERT_TRUE(decoy);
-  ASSERT_TRUE(waitUntil([&] { return process::imageName(*decoy) == std::string("ostrel.exe"); }));
   {
     Ostrelink client;
     EXPECT_EQ(peersNamed("Ostrel.exe").size(), 1u);  // its own, started beside the decoy
@@ -235,6 +243,28 @@ TEST_F(ServiceStart, ANameThatDiffersOnlyInCaseIsNotTheService) {
   }
   killAndWait(*decoy);
   process::waitForExit(*decoy, 1000);
+}
+
+// A process that is the service by name but no longer answers (a service
+// still finishing its last job after its last client released it) does not
+// keep a new client waiting: it starts a service of its own beside it.
+TEST_F(ServiceStart, AServiceProcessThatNoLongerAnswersGetsANewOneBesideIt) {
+  const auto silent = startSilent("Ostrel");
+  ASSERT_TRUE(silent);
+  {
+    ::testing::internal::CaptureStdout();
+    Ostrelink client;
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Ostrelink Init finish, this->m_n_id = 0\r\n"), std::string::npos) << out;
+    const auto services = registeringServices();
+    ASSERT_EQ(services.size(), 1u);
+    EXPECT_NE(*services.begin(), *silent);
+    std::vector<Ostrelink::DisplayEDIDInfo> list;
+    EXPECT_EQ(client.GetAllDisplayEDID(list), 0);
+    EXPECT_EQ(list.size(), 1u);
+  }
+  killAndWait(*silent);
+  process::waitForExit(*silent, 1000);
 }
 
 TEST_F(ServiceStart, AMissingFirmwareFileDoesNotStartTheService) {
@@ -301,6 +331,13 @@ TEST_F(ServiceStart, InitGivesUpWhenTheServiceNeverAnswers) {
   size_t starts = 0;
   for (const auto& call : loggedCalls()) starts += call.second == "Start";
   EXPECT_GE(starts, 2u);  // the first start and at least one renewal
+
+  // A later call tries again within the shorter bound and answers -1.
+  std::vector<Ostrelink::DisplayEDIDInfo> none;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(client->GetAllDisplayEDID(none), -1);
+  const std::string later = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(later.find("Ostrelink Init gave up after 2000 ms\r\n"), std::string::npos) << later;
 
   ::unsetenv("TAVIMO_FAKE_OSTREL_FAIL");
   // The last failing start may still be on its way out; a process of that

@@ -19,7 +19,6 @@ namespace mc = platform::monitorconfig;
 namespace {
 
 constexpr uint64_t kRefreshSkipMs = 500;
-constexpr int kPauseAfterJobMs = 20;        // spaces the DDC/CI commands of one monitor
 constexpr auto kResultPoll = std::chrono::milliseconds(20);
 constexpr int kCapabilityLengthTries = 5;
 constexpr int kCapabilityRetrySleepMs = 50;
@@ -80,12 +79,21 @@ void RunJob(mc::PhysicalMonitorHandle handle, VcpJob& job) {
     }
     case 1: {
       const uint32_t value = static_cast<uint32_t>(job.value);
+      const auto setStarted = std::chrono::steady_clock::now();
       job.result = mc::setVcpFeature(handle, job.vcpCode, value) ? 0 : -6;
       if (!job.verify) return;
       // The peer's fields decide how long this monitor's worker is busy, so
       // they are bounded here (the job itself keeps what was sent).
       const int retryDelayMs = std::clamp(job.retryDelayMs, 0, kMaxRetryDelayMs);
       const int retryCount = std::min(job.retryCount, kMaxRetryCount);
+      // The whole verification stays within kMaxVerifyMs: the pauses count
+      // as asked, the exchanges with the monitor as long as they took.
+      int64_t pausedMs = 0;
+      auto spentMs = [&] {
+        const auto elapsed = std::chrono::steady_clock::now() - setStarted;
+        return pausedMs + std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() -
+               static_cast<int64_t>(static_cast<double>(pausedMs) * platform::timeScale());
+      };
       job.result = -6;
       if (retryCount < 2) return;
       int count = 0;
@@ -95,7 +103,12 @@ void RunJob(mc::PhysicalMonitorHandle handle, VcpJob& job) {
           job.result = 0;
           return;
         }
+        if (spentMs() + retryDelayMs > kMaxVerifyMs) {
+          job.result = -6;
+          return;
+        }
         platform::sleepFor(retryDelayMs);
+        pausedMs += retryDelayMs;
         mc::setVcpFeature(handle, job.vcpCode, value);
         if (++count >= retryCount - 1) {
           job.result = -6;
@@ -131,7 +144,49 @@ struct MonitorStore::Entry {
   std::atomic<bool> removed{false};  // left the store; waiters answer -2
   std::thread worker;
 
-  ~Entry() { ReleaseHandles(); }
+  // Held while an RPC thread uses the handles outside the worker (the
+  // capability request) and while they are released.
+  std::mutex handleLock;
+
+  ~Entry() {
+    Stop();
+    ReleaseHandles();
+  }
+
+  // Asks the worker to end after its current job; queued jobs stay in the
+  // queue. Stop() also waits for it.
+  void RequestStop() {
+    {
+      std::lock_guard<std::mutex> lock(queueLock);
+      stopRequested = true;
+    }
+    queueChanged.notify_all();
+  }
+  void Stop() {
+    RequestStop();
+    if (worker.joinable()) worker.join();
+  }
+
+  // Starts the worker when none runs.
+  void Start() {
+    if (worker.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(queueLock);
+      stopRequested = false;
+    }
+    worker = std::thread([this] { Work(); });
+  }
+
+  // The entry has left the store: its worker runs no further job and waiting
+  // callers answer -2 at once.
+  void MarkRemoved() {
+    RequestStop();
+    removed = true;
+    {
+      std::lock_guard<std::mutex> lock(resultLock);
+    }
+    resultPosted.notify_all();
+  }
 
   // The caller of job `jobId` has gone: the job leaves the queue, or its
   // result is dropped when it is done, so nothing waits for collection forever.
@@ -156,10 +211,13 @@ struct MonitorStore::Entry {
   }
 
   void ReleaseHandles() {
+    std::lock_guard<std::mutex> lock(handleLock);
     if (!physicalMonitors.empty()) mc::destroyPhysicalMonitors(physicalMonitors);
     physicalMonitors.clear();
   }
 
+  // Runs the queued jobs one at a time in queue order: woken when a job is
+  // queued, it starts the next one as soon as the last one has ended.
   void Work() {
     for (;;) {
       VcpJob job;
@@ -176,7 +234,6 @@ struct MonitorStore::Entry {
         if (abandoned.erase(job.jobId) == 0) results.push_back(job);
       }
       resultPosted.notify_all();
-      platform::sleepFor(kPauseAfterJobMs);
     }
   }
 };
@@ -193,102 +250,89 @@ int MonitorStore::FindMonitor(const std::wstring& modelName, const std::wstring&
   return -1;
 }
 
-void MonitorStore::StopWorkers() {
-  for (auto& entry : entries_) {
-    {
-      std::lock_guard<std::mutex> lock(entry->queueLock);
-      entry->stopRequested = true;
-    }
-    entry->queueChanged.notify_all();
-  }
-  for (auto& entry : entries_)
-    if (entry->worker.joinable()) entry->worker.join();
-}
-
-void MonitorStore::StartWorkers() {
-  for (auto& entry : entries_) {
-    {
-      std::lock_guard<std::mutex> lock(entry->queueLock);
-      entry->stopRequested = false;
-    }
-    Entry* e = entry.get();
-    entry->worker = std::thread([e] { e->Work(); });
-  }
-}
-
 void MonitorStore::Refresh() {
   const std::vector<displays::MonitorHandle> handles = displays::enumDisplayMonitors();
 
-  std::lock_guard<std::mutex> lock(storeLock_);
-  if (shutDown_) return;
-  const uint64_t now = systemClockMs();
-  if (lastRefreshMs_ != 0 && now - lastRefreshMs_ <= kRefreshSkipMs) return;
+  // Entries that leave the store: their workers finish their current job and
+  // their handles are released after the store lock is given back, so a long
+  // job of one monitor never holds up the calls of the others.
+  std::vector<std::shared_ptr<Entry>> retired;
+  {
+    std::lock_guard<std::mutex> lock(storeLock_);
+    if (shutDown_) return;
+    const uint64_t now = systemClockMs();
+    if (lastRefreshMs_ != 0 && now - lastRefreshMs_ <= kRefreshSkipMs) return;
 
-  StopWorkers();
-  const std::vector<MonitorRecord> records = EnumerateMonitors();
-  ++refreshCount_;
+    const std::vector<MonitorRecord> records = EnumerateMonitors();
+    ++refreshCount_;
 
-  std::vector<std::shared_ptr<Entry>> fresh;
-  for (const displays::MonitorHandle handle : handles) {
-    const auto count = mc::getNumberOfPhysicalMonitors(handle);
-    if (!count || *count == 0) {
-      // Every operation of an entry uses its first physical monitor, so a
-      // display without one gets no entry.
-      std::printf("Pirrel: display %#lx has no physical monitor; skipped\n", static_cast<unsigned long>(handle));
-      continue;
-    }
-    auto physical = mc::getPhysicalMonitors(handle, *count);
-    if (!physical || physical->empty()) {
-      std::printf("Pirrel: physical monitors of display %#lx cannot be opened; skipped\n",
-                  static_cast<unsigned long>(handle));
-      continue;
-    }
-    const auto info = displays::getMonitorInfo(handle);
-    const MonitorRecord* record = nullptr;
-    if (info) {
-      for (const auto& r : records) {
-        if (r.gdiDeviceName == info->deviceName) {
-          record = &r;
-          break;
+    std::vector<std::shared_ptr<Entry>> fresh;
+    for (const displays::MonitorHandle handle : handles) {
+      const auto count = mc::getNumberOfPhysicalMonitors(handle);
+      if (!count || *count == 0) {
+        // Every operation of an entry uses its first physical monitor, so a
+        // display without one gets no entry.
+        std::printf("Pirrel: display %#lx has no physical monitor; skipped\n", static_cast<unsigned long>(handle));
+        continue;
+      }
+      auto physical = mc::getPhysicalMonitors(handle, *count);
+      if (!physical || physical->empty()) {
+        std::printf("Pirrel: physical monitors of display %#lx cannot be opened; skipped\n",
+                    static_cast<unsigned long>(handle));
+        continue;
+      }
+      const auto info = displays::getMonitorInfo(handle);
+      const MonitorRecord* record = nullptr;
+      if (info) {
+        for (const auto& r : records) {
+          if (r.gdiDeviceName == info->deviceName) {
+            record = &r;
+            break;
+          }
         }
       }
+      if (!record) {
+        mc::destroyPhysicalMonitors(*physical);
+        continue;
+      }
+      auto entry = std::make_shared<Entry>();
+      entry->physicalMonitors = std::move(*physical);
+      entry->record = *record;
+      fresh.push_back(std::move(entry));
     }
-    if (!record) {
-      mc::destroyPhysicalMonitors(*physical);
-      continue;
+
+    // Entries whose monitor is no longer found leave the store.
+    for (size_t i = entries_.size(); i-- > 0;) {
+      const auto& entry = entries_[i];
+      const bool stays = std::any_of(fresh.begin(), fresh.end(),
+                                     [&](const auto& f) { return sameIdentity(f->record, entry->record); });
+      if (stays) continue;
+      entry->MarkRemoved();
+      retired.push_back(entry);
+      entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    auto entry = std::make_shared<Entry>();
-    entry->physicalMonitors = std::move(*physical);
-    entry->record = *record;
-    fresh.push_back(std::move(entry));
+
+    // A monitor the store already had keeps its entry (handles, queue,
+    // results, job counter, and its worker, which goes on with its queue in
+    // order); the others are appended in enumeration order.
+    const size_t kept = entries_.size();
+    for (auto& f : fresh) {
+      const bool known = std::any_of(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(kept),
+                                     [&](const auto& e) { return sameIdentity(e->record, f->record); });
+      if (known)
+        f->ReleaseHandles();
+      else
+        entries_.push_back(std::move(f));
+    }
+
+    for (auto& entry : entries_) entry->Start();
+    lastRefreshMs_ = systemClockMs();
   }
 
-  // Entries whose monitor is no longer found leave the store.
-  for (size_t i = entries_.size(); i-- > 0;) {
-    const auto& entry = entries_[i];
-    const bool stays = std::any_of(fresh.begin(), fresh.end(),
-                                   [&](const auto& f) { return sameIdentity(f->record, entry->record); });
-    if (stays) continue;
+  for (auto& entry : retired) {
+    entry->Stop();
     entry->ReleaseHandles();
-    entry->removed = true;
-    entry->resultPosted.notify_all();
-    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
   }
-
-  // A monitor the store already had keeps its entry (handles, queue, results,
-  // job counter); the others are appended in enumeration order.
-  const size_t kept = entries_.size();
-  for (auto& f : fresh) {
-    const bool known = std::any_of(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(kept),
-                                   [&](const auto& e) { return sameIdentity(e->record, f->record); });
-    if (known)
-      f->ReleaseHandles();
-    else
-      entries_.push_back(std::move(f));
-  }
-
-  StartWorkers();
-  lastRefreshMs_ = systemClockMs();
 }
 
 std::vector<MonitorRecord> MonitorStore::Snapshot() const {
@@ -301,10 +345,18 @@ std::vector<MonitorRecord> MonitorStore::Snapshot() const {
 
 int MonitorStore::GetCapabilityString(const std::wstring& modelName, const std::wstring& serialNumber,
                                       std::string* out) {
-  std::lock_guard<std::mutex> lock(storeLock_);
-  const int index = FindMonitor(modelName, serialNumber);
-  if (index < 0) return -2;
-  const mc::PhysicalMonitorHandle handle = entries_[static_cast<size_t>(index)]->physicalMonitors.front().handle;
+  std::shared_ptr<Entry> entry;
+  {
+    std::lock_guard<std::mutex> lock(storeLock_);
+    const int index = FindMonitor(modelName, serialNumber);
+    if (index < 0) return -2;
+    entry = entries_[static_cast<size_t>(index)];
+  }
+  // The exchange runs outside the store lock: a slow monitor holds up only
+  // the callers of its own capability string.
+  std::lock_guard<std::mutex> handles(entry->handleLock);
+  if (entry->physicalMonitors.empty()) return -2;  // left the store meanwhile
+  const mc::PhysicalMonitorHandle handle = entry->physicalMonitors.front().handle;
 
   uint32_t length = kAssumedCapabilityLength;
   for (int attempt = 0; attempt < kCapabilityLengthTries; ++attempt) {
@@ -383,16 +435,18 @@ size_t MonitorStore::uncollectedResults() const {
 }
 
 void MonitorStore::Shutdown() {
-  std::lock_guard<std::mutex> lock(storeLock_);
-  if (shutDown_) return;
-  shutDown_ = true;
-  StopWorkers();
-  for (auto& entry : entries_) {
-    entry->ReleaseHandles();
-    entry->removed = true;
-    entry->resultPosted.notify_all();
+  std::vector<std::shared_ptr<Entry>> entries;
+  {
+    std::lock_guard<std::mutex> lock(storeLock_);
+    if (shutDown_) return;
+    shutDown_ = true;
+    entries.swap(entries_);
+    for (auto& entry : entries) entry->MarkRemoved();
   }
-  entries_.clear();
+  for (auto& entry : entries) {
+    entry->Stop();
+    entry->ReleaseHandles();
+  }
 }
 
 }  // namespace pirrel

@@ -7,7 +7,8 @@
 //
 // Thread-safety: every public operation may be called from any thread at
 // once. Lock order: storeLock, then one entry's counter, queue or result
-// lock; a worker never takes storeLock.
+// lock; a worker never takes storeLock, and nothing waits for a worker or
+// exchanges DDC/CI with a monitor while it holds storeLock.
 
 #include <atomic>
 #include <condition_variable>
@@ -54,6 +55,10 @@ struct VcpJob {
 // Bounds applied to a peer's verification fields before a worker uses them.
 constexpr int kMaxRetryDelayMs = 10000;
 constexpr int kMaxRetryCount = 100;
+// A verified set ends within this time in all (first set, reads, pauses and
+// further sets), whatever the peer asked: the monitor's worker, and every
+// caller queued behind it, is never held for the 100 x 10 s of the bounds.
+constexpr int64_t kMaxVerifyMs = 30000;
 
 class MonitorStore {
  public:
@@ -63,8 +68,10 @@ class MonitorStore {
   MonitorStore& operator=(const MonitorStore&) = delete;
 
   // Enumerates again and rebuilds the entries, keeping the entry (queue,
-  // results, job counter) of a monitor whose model name and serial number
-  // stay. Skipped when the last refresh ended at most 500 ms ago.
+  // results, job counter, worker) of a monitor whose model name and serial
+  // number stay. Skipped when the last refresh ended at most 500 ms ago. The
+  // worker of a monitor that left finishes its running job before its
+  // handles are released, outside the store lock: only this call waits.
   void Refresh();
 
   // Copies of all records, in store order.
@@ -97,8 +104,6 @@ class MonitorStore {
   // Index of the last entry of that model name and serial number, or -1.
   // Caller holds storeLock_.
   int FindMonitor(const std::wstring& modelName, const std::wstring& serialNumber) const;
-  void StopWorkers();   // caller holds storeLock_
-  void StartWorkers();  // caller holds storeLock_
 
   std::vector<std::shared_ptr<Entry>> entries_;
   mutable std::mutex storeLock_;

@@ -5,35 +5,13 @@
 #include <string>
 
 #include "Rotation.h"
+#include "platform/rpc/handlers.h"
 #include "platform/rpc/wire.h"
 
 namespace pirrel {
 
 namespace pb = tavimo::pirrelink;
 namespace rpc = platform::rpc;
-
-namespace {
-
-grpc::Status badInput(const char* procedure, const std::string& what) {
-  std::printf("Pirrel: %s: %s\n", procedure, what.c_str());
-  return grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, what);
-}
-
-struct Identity {
-  std::wstring modelName;
-  std::wstring serialNumber;
-};
-
-std::optional<Identity> identityOf(const std::string& modelBytes, const std::string& serialBytes,
-                                   std::string* error) {
-  auto model = rpc::fromWideWire(modelBytes, error);
-  if (!model) return std::nullopt;
-  auto serial = rpc::fromWideWire(serialBytes, error);
-  if (!serial) return std::nullopt;
-  return Identity{std::move(*model), std::move(*serial)};
-}
-
-}  // namespace
 
 PirrelService::PirrelService(rpc::ServiceHost& host, MonitorStore& store, rpc::ListenerClientRegistry& registry)
     : host_(host), store_(store), registry_(registry) {}
@@ -63,13 +41,7 @@ grpc::Status PirrelService::GetAllDisplayEDID(grpc::ServerContext*, const pb::Cl
                                               pb::AllDisplayEDIDReply* reply) {
   auto slot = host_.calls().enter();
   const std::vector<MonitorRecord> records = store_.Snapshot();
-  for (const MonitorRecord& r : records) {
-    reply->add_edid(std::string(r.edid.begin(), r.edid.end()));
-    reply->add_model_name(rpc::toWideWire(r.modelName));
-    reply->add_serial_number(rpc::toWideWire(r.serialNumber));
-  }
-  reply->set_count(static_cast<int32_t>(records.size()));
-  reply->set_result(0);
+  rpc::fillDisplayList(records, reply);
   return grpc::Status::OK;
 }
 
@@ -77,8 +49,8 @@ grpc::Status PirrelService::GetCapabilityString(grpc::ServerContext*, const pb::
                                                 pb::TextReply* reply) {
   auto slot = host_.calls().enter();
   std::string error;
-  const auto id = identityOf(request->model_name(), request->serial_number(), &error);
-  if (!id) return badInput("GetCapabilityString", error);
+  const auto id = rpc::decodeIdentity(request->model_name(), request->serial_number(), &error);
+  if (!id) return rpc::badInput("Pirrel", "GetCapabilityString", error);
   std::string text;
   const int result = store_.GetCapabilityString(id->modelName, id->serialNumber, &text);
   reply->set_result(result);
@@ -90,10 +62,10 @@ grpc::Status PirrelService::ProcessVCP(grpc::ServerContext* context, const pb::P
                                        pb::ProcessVCPReply* reply) {
   auto slot = host_.calls().enter();
   std::string error;
-  const auto id = identityOf(request->model_name(), request->serial_number(), &error);
-  if (!id) return badInput("ProcessVCP", error);
+  const auto id = rpc::decodeIdentity(request->model_name(), request->serial_number(), &error);
+  if (!id) return rpc::badInput("Pirrel", "ProcessVCP", error);
   const auto record = rpc::decodeJob(request->job(), &error);
-  if (!record) return badInput("ProcessVCP", error);
+  if (!record) return rpc::badInput("Pirrel", "ProcessVCP", error);
 
   VcpJob job;
   rpc::fromJobRecord(*record, job);
@@ -110,8 +82,8 @@ grpc::Status PirrelService::GetMonitorRotationByOSApi(grpc::ServerContext*, cons
                                                       pb::RotationReply* reply) {
   auto slot = host_.calls().enter();
   std::string error;
-  const auto id = identityOf(request->model_name(), request->serial_number(), &error);
-  if (!id) return badInput("GetMonitorRotationByOSApi", error);
+  const auto id = rpc::decodeIdentity(request->model_name(), request->serial_number(), &error);
+  if (!id) return rpc::badInput("Pirrel", "GetMonitorRotationByOSApi", error);
   long angle = 0;
   reply->set_result(GetMonitorRotation(id->modelName, id->serialNumber, &angle));
   reply->set_angle(static_cast<int32_t>(angle));
@@ -122,8 +94,8 @@ grpc::Status PirrelService::SetMonitorRotationByOSApi(grpc::ServerContext*, cons
                                                       pb::ResultReply* reply) {
   auto slot = host_.calls().enter();
   std::string error;
-  const auto id = identityOf(request->model_name(), request->serial_number(), &error);
-  if (!id) return badInput("SetMonitorRotationByOSApi", error);
+  const auto id = rpc::decodeIdentity(request->model_name(), request->serial_number(), &error);
+  if (!id) return rpc::badInput("Pirrel", "SetMonitorRotationByOSApi", error);
   reply->set_result(SetMonitorRotation(id->modelName, id->serialNumber, request->angle()));
   return grpc::Status::OK;
 }
@@ -132,8 +104,8 @@ grpc::Status PirrelService::SetPanelBrightness(grpc::ServerContext*, const pb::S
                                                pb::ResultReply* reply) {
   auto slot = host_.calls().enter();
   std::string error;
-  const auto id = identityOf(request->model_name(), request->serial_number(), &error);
-  if (!id) return badInput("SetPanelBrightness", error);
+  const auto id = rpc::decodeIdentity(request->model_name(), request->serial_number(), &error);
+  if (!id) return rpc::badInput("Pirrel", "SetPanelBrightness", error);
   reply->set_result(pirrel::SetPanelBrightness(id->modelName, id->serialNumber, request->level()));
   return grpc::Status::OK;
 }

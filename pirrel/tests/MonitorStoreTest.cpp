@@ -161,6 +161,24 @@ TEST(PirrelJobs, PeerRetryFieldsAreBounded) {
   EXPECT_EQ(slow.retryDelayMs, 2000000000);  // echoed as sent
 }
 
+TEST(PirrelJobs, AVerifiedSetEndsWithin30SecondsInAll) {
+  TestMonitor m = monitorA();
+  m.ddc["ignoreWrites"] = true;
+  ScopedDesk desk(deskWith({{m}}));
+  FirstMonitor monitor;
+  // The peer asks for 100 tries 10 s (or 3 s) apart: the pauses stop at 30 s.
+  for (const int delayMs : {10000, 3000}) {
+    platform::clearJournal();
+    VcpJob job = setJob(0x10, 80, true, kMaxRetryCount, delayMs);
+    RunJob(monitor.handle(), job);
+    EXPECT_EQ(job.result, -6) << delayMs;
+    const int sets = journalCount("setVcpFeature", "A");
+    EXPECT_GE(sets, 2) << delayMs;  // it did retry
+    EXPECT_LE(sets - 1, static_cast<int>(kMaxVerifyMs / delayMs)) << delayMs;
+    EXPECT_EQ(job.retryCount, kMaxRetryCount);  // echoed as sent
+  }
+}
+
 TEST(PirrelStore, ProcessVcpThroughTheWorker) {
   ScopedDesk desk(deskWith({{monitorA()}, {monitorB()}}));
   MonitorStore store;
@@ -254,7 +272,7 @@ TEST(PirrelStore, RefreshWithin500msIsSkipped) {
 
 TEST(PirrelStore, UnpluggedMonitorAnswersWaitingCallWithMinus2) {
   TestMonitor slow = monitorA();
-  slow.ddc["latencyMs"] = {{"get", 20000}};  // 200 ms at the tests' time scale
+  slow.ddc["latencyMs"] = {{"get", 50000}};  // 500 ms at the tests' time scale: room for a loaded machine
   ScopedDesk desk(deskWith({{slow}}));
   MonitorStore store;
   store.Refresh();
@@ -352,6 +370,38 @@ TEST(PirrelStore, CallerThatStopsWaitingLeavesNoResultBehind) {
   EXPECT_EQ(vcpEntry("A", "0x10")["cur"], 21);  // the queued one never ran
   VcpJob job = getJob(0x10);
   EXPECT_EQ(store.ProcessVCP(0, L"KW27Q Series", L"KWZ27Q0012345", job), 0);
+}
+
+TEST(PirrelStore, ALongJobOfOneMonitorHoldsUpNeitherARefreshNorTheOtherMonitors) {
+  TestMonitor a = monitorA();
+  a.ddc["ignoreWrites"] = true;  // its verified set never matches
+  a.ddc["latencyMs"] = {{"set", 10000}};  // 100 ms each
+  ScopedDesk desk(deskWith({{a}, {monitorB()}}));
+  MonitorStore store;
+  store.Refresh();
+  std::this_thread::sleep_for(std::chrono::milliseconds(510));  // let the next refresh run
+  auto longSet = std::async(std::launch::async, [&] {
+    VcpJob job = setJob(0x10, 80, true, kMaxRetryCount, kMaxRetryDelayMs);
+    return store.ProcessVCP(0, L"KW27Q Series", L"KWZ27Q0012345", job);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  auto refresh = std::async(std::launch::async, [&] { store.Refresh(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+
+  // Monitor B, the monitor list and a capability string answer while A's
+  // worker is still busy with its job.
+  VcpJob get = getJob(0x12);
+  EXPECT_EQ(store.ProcessVCP(0, L"KW32U Series", L"KWZ32U0067890", get), 0);
+  EXPECT_EQ(get.value, 40);
+  EXPECT_EQ(store.Snapshot().size(), 2u);
+  std::string caps;
+  EXPECT_EQ(store.GetCapabilityString(L"KW32U Series", L"KWZ32U0067890", &caps), 0);
+  refresh.get();
+  EXPECT_EQ(store.refreshCount(), 2);
+  const int setsOfAWhenBAnswered = journalCount("setVcpFeature", "A");
+
+  EXPECT_EQ(longSet.get(), -6);
+  EXPECT_LT(setsOfAWhenBAnswered, journalCount("setVcpFeature", "A"));
 }
 
 TEST(PirrelStore, SameIdentityTwiceLookupTakesTheLaterEntry) {

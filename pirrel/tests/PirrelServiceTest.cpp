@@ -2,6 +2,8 @@
 // malformed requests, spoken to over the raw interface.
 #include <sys/stat.h>
 
+#include <thread>
+
 #include <grpcpp/client_context.h>
 #include <gtest/gtest.h>
 
@@ -139,6 +141,46 @@ TEST_F(PirrelProcess, ReleaseFromAProcessThatNeverRegisteredLeavesTheServiceToIt
   EXPECT_TRUE(answers());
   releaseClient(client);  // the client's own release stops it
   EXPECT_EQ(process::waitForExit(pid, 5000), 0);
+}
+
+// A released service whose worker is still busy with its last job keeps its
+// process (and image name) for that long, but no longer serves: a client that
+// arrives then starts a new service beside it and works with that one.
+TEST_F(PirrelProcess, AClientArrivingWhileTheServiceFinishesItsLastJobGetsAWorkingService) {
+  TestMonitor slow;
+  slow.ddc["latencyMs"] = {{"set", 1000000}};  // 10 s at the tests' time scale
+  ScopedDesk desk(deskWith({{slow}}));
+  const int stopping = startService(logs_.file("pirrel.log"));
+  ASSERT_TRUE(waitUntil([&] { return answers(); }));
+  EXPECT_EQ(registerClient(process::currentProcessId()), 0);
+  std::thread lastJob([&] {
+    grpc::ClientContext context;
+    pb::ProcessVCPRequest request;
+    request.set_model_name(platform::rpc::toWideWire(L"KW27Q Series"));
+    request.set_serial_number(platform::rpc::toWideWire(L"KWZ27Q0012345"));
+    platform::rpc::JobRecord set;
+    set.operation = 1;
+    set.vcpCode = 0x10;
+    set.value = 70;
+    request.set_job(platform::rpc::encodeJob(set));
+    pb::ProcessVCPReply reply;
+    stub()->ProcessVCP(&context, request, &reply);  // ends with the server
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the set is running
+  releaseClient();
+  ASSERT_TRUE(waitUntil([&] { return !answers(); }));
+  lastJob.join();
+  ASSERT_TRUE(process::isRunning(stopping));  // still finishing the set
+
+  const std::string output = logs_.file("probe.out");
+  const int probe = startChild({"/bin/sh", "-c", "exec \"$0\" >\"$1\" 2>&1",
+                                platform::testing::binDir() + "/pirrelink_probe", output});
+  EXPECT_EQ(process::waitForExit(probe, 15000), 0);
+  const std::string out = platform::testing::readFile(output);
+  EXPECT_NE(out.find("Pirrelink Init finish, client id = 0\r\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("gave up"), std::string::npos) << out;
+  EXPECT_NE(out.find("result 0 count 1\n"), std::string::npos) << out;
+  EXPECT_TRUE(process::isRunning(stopping));  // the new service did not wait for it
 }
 
 TEST_F(PirrelProcess, EndpointIsUserOnlyAndASecondServiceFailsItsSetUp) {

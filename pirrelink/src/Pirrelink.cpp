@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
-#include <thread>
 
 #include <grpcpp/client_context.h>
 
@@ -14,6 +13,7 @@
 #include "platform/process.h"
 #include "platform/rpc/client.h"
 #include "platform/rpc/endpoint.h"
+#include "platform/rpc/servicestart.h"
 #include "platform/rpc/wire.h"
 
 namespace pb = tavimo::pirrelink;
@@ -25,52 +25,24 @@ namespace {
 constexpr const char* kEndpoint = "Pirrelink";
 constexpr const char* kServiceImage = "Pirrel.exe";
 constexpr const char* kServiceProgram = "Pirrel";
-constexpr auto kRetryInterval = std::chrono::milliseconds(100);
-constexpr int kRestartEveryTries = 200;
-constexpr auto kRestartSpacing = std::chrono::milliseconds(1000);
-using Clock = std::chrono::steady_clock;
-// How long starting and registering may take: at construction, and when a
-// later call finds the service gone. Without a program to start, waiting is
-// only worth it in case another client starts the service meanwhile.
-constexpr auto kInitBound = std::chrono::milliseconds(5000);
-constexpr auto kReinitBound = std::chrono::milliseconds(2000);
-constexpr auto kNoProgramBound = std::chrono::milliseconds(1000);
 
 // Live objects in this process: the service counts processes, not objects,
 // so only the last object of a process releases it.
 std::atomic<int> gLiveObjects{0};
 
-// The running service of this machine, or 0.
-int findService() {
-  for (const int pid : rpc::peerProcessIds()) {
-    const auto image = process::imageName(pid);
-    if (image && *image == kServiceImage) return pid;  // exact, letter case included
-  }
-  return 0;
-}
-
 }  // namespace
 
 class PirrelinkImpl {
  public:
-  PirrelinkImpl() : processId_(process::currentProcessId()) {}
+  PirrelinkImpl() : processId_(process::currentProcessId()), starter_({{kServiceImage}, kServiceProgram}, hooks()) {}
 
   // Makes sure the service runs and this process is registered with it; false
   // when that could not be done within the bound.
-  bool EnsureListener(std::chrono::milliseconds bound) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (registered_ && servicePid_ != 0 && process::isRunning(servicePid_)) return true;
-    // The service we registered with has gone: whether another one runs
-    // (started by another client) or not, register anew, so that its stop
-    // rule counts this process.
-    return Init(bound, findService());
-  }
+  bool EnsureListener(std::chrono::milliseconds bound) { return starter_.ensure(bound); }
 
   // Sends the release when this process registered and the service still runs.
   void Release() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!registered_) return;
-    if (servicePid_ == 0 || !process::isRunning(servicePid_)) return;
+    if (!starter_.takeRegistration()) return;
     auto stub = Stub();
     if (!stub) return;
     grpc::ClientContext context;
@@ -80,7 +52,6 @@ class PirrelinkImpl {
     pb::Empty reply;
     const grpc::Status status = stub->ReleaseClient(&context, request, &reply);
     if (!status.ok()) std::printf("Release RPC Exception %d\n", rpc::exceptionCode(status));
-    registered_ = false;
   }
 
   // The stub of the process's current channel: a channel that failed to
@@ -106,55 +77,20 @@ class PirrelinkImpl {
   int clientId() const { return clientId_.load(); }
 
  private:
-  bool Init(std::chrono::milliseconds bound, int running) {
-    registered_ = false;
-    const auto started = std::chrono::steady_clock::now();
-    auto deadline = started + bound;
-    int candidate = running;
-    bool startable = true;
-    auto lastStart = Clock::now();
-    auto startService = [&] {
-      if (candidate != 0 && process::isRunning(candidate)) return;
-      lastStart = Clock::now();
-      candidate = findService();
-      if (candidate != 0) return;
-      process::StartOptions options;
-      options.detached = true;
-      options.hidden = true;
-      std::string error;
-      const auto pid = process::start(kServiceProgram, options, &error);
-      if (pid) {
-        candidate = *pid;
-        startable = true;
-      } else {
-        if (startable) std::printf("Pirrelink: cannot start %s: %s\n", kServiceProgram, error.c_str());
-        startable = false;
-        deadline = std::min(deadline, started + kNoProgramBound);
-      }
+  rpc::ServiceStarter::Hooks hooks() {
+    rpc::ServiceStarter::Hooks h;
+    h.registerOnce = [this](rpc::ServiceStarter::Clock::time_point deadline) { return Register(deadline); };
+    h.onGiveUp = [](int attempts, std::chrono::milliseconds) {
+      std::printf("Pirrelink Init gave up after %d tries\r\n", attempts);
     };
-    startService();
-    for (int tries = 1;; ++tries) {
-      if (Register(deadline)) break;
-      if (std::chrono::steady_clock::now() + kRetryInterval > deadline) {
-        std::printf("Pirrelink Init gave up after %d tries\r\n", tries);
-        return false;
-      }
-      // A service that ended (a failed set-up, a stop by another client's
-      // release) is started again, at most once a second.
-      const bool gone = candidate == 0 || !process::isRunning(candidate);
-      if (tries % kRestartEveryTries == 0 || (gone && Clock::now() - lastStart >= kRestartSpacing)) startService();
-      std::this_thread::sleep_for(kRetryInterval);
-    }
-    servicePid_ = (candidate != 0 && process::isRunning(candidate) && process::imageName(candidate) ==
-                                                                          std::string(kServiceImage))
-                      ? candidate
-                      : findService();
-    registered_ = true;
-    std::printf("Pirrelink Init finish, client id = %d\r\n", clientId_.load());
-    return true;
+    h.onStartFailed = [](const std::string& program, const std::string& error) {
+      std::printf("Pirrelink: cannot start %s: %s\n", program.c_str(), error.c_str());
+    };
+    h.onRegistered = [this] { std::printf("Pirrelink Init finish, client id = %d\r\n", clientId_.load()); };
+    return h;
   }
 
-  bool Register(std::chrono::steady_clock::time_point deadline) {
+  bool Register(rpc::ServiceStarter::Clock::time_point deadline) {
     grpc::ClientContext context;
     const auto left = deadline - std::chrono::steady_clock::now();
     context.set_deadline(std::chrono::system_clock::now() +
@@ -170,15 +106,13 @@ class PirrelinkImpl {
     return true;
   }
 
-  std::mutex mutex_;  // guards the registration state below
   const int processId_;
-  bool registered_ = false;
-  int servicePid_ = 0;
   std::atomic<int> clientId_{-1};
   std::mutex stubMutex_;  // guards the three below
   std::shared_ptr<grpc::Channel> channel_;
   std::shared_ptr<pb::VideoPortListener::Stub> stub_;  // thread-safe once made
   bool refusedReported_ = false;
+  rpc::ServiceStarter starter_;  // last: its hooks use the members above
 };
 
 namespace {
@@ -187,7 +121,7 @@ namespace {
 // call fails (printed with the method's name), else what `call` returns.
 template <typename Call>
 int invoke(PirrelinkImpl& impl, const char* method, Call&& call) {
-  if (!impl.EnsureListener(kReinitBound)) return -1;
+  if (!impl.EnsureListener(rpc::kLaterStartBound)) return -1;
   auto stub = impl.Stub();
   if (!stub) return -1;
   grpc::ClientContext context;
@@ -209,7 +143,7 @@ void identify(const Pirrelink::DisplayEDIDInfo& display, std::string* model, std
 
 Pirrelink::Pirrelink() : impl_(std::make_unique<PirrelinkImpl>()) {
   ++gLiveObjects;
-  impl_->EnsureListener(kInitBound);
+  impl_->EnsureListener(rpc::kFirstStartBound);
 }
 
 Pirrelink::~Pirrelink() {

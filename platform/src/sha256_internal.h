@@ -1,5 +1,5 @@
 #pragma once
-// SHA-256 (FIPS 180-4) of a byte block, as lower-case hex: the digest the desk
+// SHA-256 of a byte block, as lower-case hex: the digest the desk
 // records for every firmware image the simulated hub takes.
 #include <cstddef>
 #include <cstdint>

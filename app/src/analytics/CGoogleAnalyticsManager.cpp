@@ -2,6 +2,8 @@
 
 #include <QDebug>
 #include <QHash>
+#include <QStringView>
+#include <QTextBoundaryFinder>
 #include <QVariantMap>
 
 #include <functional>
@@ -30,6 +32,31 @@ const QHash<int, QString>& eventNames() {
       {CGoogleAnalyticsEnum::MonitorConnected, QStringLiteral("tavimo_connected_monitor")},
   };
   return kNames;
+}
+
+// The collector drops a parameter value longer than this many characters
+// (code points), and with it the whole event.
+constexpr int kMaxValueCharacters = 100;
+
+// The longest start of `text` of at most `maxCharacters` code points that
+// ends on a boundary between user-perceived characters: a surrogate pair,
+// and so a UTF-8 sequence, is never split, nor a letter from its accents.
+QString cutToCharacters(const QString& text, int maxCharacters) {
+  if (text.size() <= maxCharacters) return text;  // UTF-16 units >= code points
+  QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
+  qsizetype cut = 0;
+  int characters = 0;
+  qsizetype previous = 0;
+  for (qsizetype next = boundaries.toNextBoundary(); next > 0;
+       next = boundaries.toNextBoundary()) {
+    const int codePoints =
+        static_cast<int>(QStringView(text).mid(previous, next - previous).toUcs4().size());
+    if (characters + codePoints > maxCharacters) break;
+    characters += codePoints;
+    cut = next;
+    previous = next;
+  }
+  return text.left(cut);
 }
 
 }  // namespace
@@ -61,6 +88,9 @@ class CGoogleAnalyticsManagerPrivate {
     if (!json || !taskOwner || !taskFactory || !random || !dateTime || !operatingSystem) return;
     params.insert(QStringLiteral("date"), dateTime->currentDate());
     params.insert(QStringLiteral("OS_version"), operatingSystem->currentVersion());
+    for (auto value = params.begin(); value != params.end(); ++value) {
+      value.value() = cutToCharacters(value.value().toString(), kMaxValueCharacters);
+    }
     QVariantMap event;
     event.insert(QStringLiteral("name"), eventNames().value(type));
     event.insert(QStringLiteral("params"), params);

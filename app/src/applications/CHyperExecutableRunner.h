@@ -11,8 +11,9 @@ class CHyperExecutableRunner {
   // Starts the program, waits without a time limit and returns its exit code;
   // -1 when it cannot be started or its code cannot be read.
   virtual int run(const QString& program, const QStringList& arguments) = 0;
-  // Starts the program and returns at once, keeping nothing of it.
-  virtual void runDetached(const QString& program, const QStringList& arguments) = 0;
+  // Starts the program and returns at once, keeping nothing of it. False
+  // (and logged) when it could not be started.
+  virtual bool runDetached(const QString& program, const QStringList& arguments) = 0;
   virtual bool isAvailable() { return true; }
 
  protected:

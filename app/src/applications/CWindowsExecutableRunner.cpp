@@ -36,12 +36,14 @@ int CWindowsExecutableRunner::run(const QString& program, const QStringList& arg
   return platform::process::waitForExit(*pid).value_or(-1);
 }
 
-void CWindowsExecutableRunner::runDetached(const QString& program, const QStringList& arguments) {
+bool CWindowsExecutableRunner::runDetached(const QString& program, const QStringList& arguments) {
   platform::process::StartOptions options;
   options.detached = true;
   std::string error;
   if (!platform::process::start(commandLine(program, arguments).toStdString(), options, &error)) {
     qWarning() << "[ CWindowsExecutableRunner::runDetached ]" << "Cannot start" << program
                << QString::fromStdString(error);
+    return false;
   }
+  return true;
 }

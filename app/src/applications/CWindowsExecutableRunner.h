@@ -10,7 +10,7 @@ class CWindowsExecutableRunner : public CHyperExecutableRunner {
   virtual ~CWindowsExecutableRunner() = default;
 
   int run(const QString& program, const QStringList& arguments) override;
-  void runDetached(const QString& program, const QStringList& arguments) override;
+  bool runDetached(const QString& program, const QStringList& arguments) override;
 
   // Each argument followed by one blank; an argument with a blank, a tab or
   // a double quote (or an empty one) is quoted by the Windows rules.

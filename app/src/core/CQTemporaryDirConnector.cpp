@@ -69,4 +69,6 @@ void CQTemporaryDirConnector::setAutoRemove(bool autoRemove) {
   }
 }
 
+bool CQTemporaryDirConnector::autoRemove() { return dir_.autoRemove(); }
+
 QString CQTemporaryDirConnector::path() { return dir_.path(); }

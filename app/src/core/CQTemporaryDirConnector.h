@@ -16,6 +16,7 @@ class CQTemporaryDirConnector {
 
   virtual bool isValid();
   virtual void setAutoRemove(bool autoRemove);
+  virtual bool autoRemove();
   virtual QString path();
 
  private:

@@ -15,5 +15,6 @@ CQTimerConnector::~CQTimerConnector() = default;
 
 void CQTimerConnector::stop() { d_->timer.stop(); }
 void CQTimerConnector::setSingleShot(const bool& singleShot) { d_->timer.setSingleShot(singleShot); }
+void CQTimerConnector::setTimerType(Qt::TimerType type) { d_->timer.setTimerType(type); }
 void CQTimerConnector::start(const int& intervalMs) { d_->timer.start(intervalMs); }
 bool CQTimerConnector::isActive() { return d_->timer.isActive(); }

@@ -17,6 +17,9 @@ class CQTimerConnector : public QObject {
 
   virtual void stop();
   virtual void setSingleShot(const bool& singleShot);
+  // Qt::CoarseTimer (Qt's default) may fire up to 5 % early; Qt::PreciseTimer
+  // never fires before its interval has passed.
+  virtual void setTimerType(Qt::TimerType type);
   // Starts or restarts the timer with this interval.
   virtual void start(const int& intervalMs);
   virtual bool isActive();

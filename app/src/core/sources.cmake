@@ -28,6 +28,10 @@ list(APPEND TAVIMO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/CHyperThreadTask.h
   ${CMAKE_CURRENT_LIST_DIR}/CThreadPoolManager.h
   ${CMAKE_CURRENT_LIST_DIR}/CTaskRunner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CTerminationSignals.h
+  ${CMAKE_CURRENT_LIST_DIR}/CTerminationSignals.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CProgramQuit.h
+  ${CMAKE_CURRENT_LIST_DIR}/CProgramQuit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CEventPumpingWait.h
   ${CMAKE_CURRENT_LIST_DIR}/CEventPumpingWait.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CLogMessageHandler.h

@@ -18,6 +18,8 @@ CWinDisplayChangeEventHandler::CWinDisplayChangeEventHandler(
       },
       Qt::DirectConnection);
   timer_->setSingleShot(true);
+  // The settle time is a minimum: a coarse timer could end it 250 ms early.
+  timer_->setTimerType(Qt::PreciseTimer);
 }
 
 CWinDisplayChangeEventHandler::~CWinDisplayChangeEventHandler() {

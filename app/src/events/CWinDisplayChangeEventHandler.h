@@ -1,7 +1,8 @@
 #pragma once
 // Catches the display-change window message in the main thread's native
 // event stream and consumes it: the immediate callbacks run with every
-// message; the delayed ones once 5000 ms have passed without another.
+// message; the delayed ones once 5000 ms have passed without another (never
+// sooner: the timer is a precise one).
 // Installed as a native event filter for its whole life. Main thread only.
 
 #include <QAbstractNativeEventFilter>

@@ -1,27 +1,47 @@
 #include "monitor/CConnectMonicoreEntry.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QFile>
 
-#include "monicore/Displayer.h"
-#include "monicore/MCCSFeatureSets.h"
-#include "monicore/MonicoreEntry.h"
-#include "panoptel/displayinfo.h"
+#include <mutex>
+
+#include <dlfcn.h>
+
+#include "monitor/CMonitorControlSession.h"
+
+namespace {
+
+// Loads the module once per process and keeps it (the library's services and
+// threads outlive any one session). Null, logged once, when it cannot load.
+CreateMonitorControlSession sessionFactory() {
+  static std::once_flag loaded;
+  static CreateMonitorControlSession factory = nullptr;
+  std::call_once(loaded, [] {
+    QString path = QString::fromLatin1(kMonitorControlModule);
+    if (QCoreApplication::instance() != nullptr) {
+      const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') + path;
+      if (QFile::exists(beside)) path = beside;
+    }
+    void* module = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+      qWarning() << "[ CConnectMonicoreEntry::createEntry ] Cannot load" << path << ::dlerror();
+      return;
+    }
+    factory = reinterpret_cast<CreateMonitorControlSession>(
+        ::dlsym(module, kCreateMonitorControlSession));
+    if (factory == nullptr) {
+      qWarning() << "[ CConnectMonicoreEntry::createEntry ] No entry point in" << path;
+    }
+  });
+  return factory;
+}
+
+}  // namespace
 
 class CConnectMonicoreEntryPrivate {
  public:
-  // The monitor object at `index`, or null (logged) for an index the last
-  // handler run did not produce.
-  Displayer* displayerAt(int index, const char* caller) const {
-    if (!entry || index < 0 || index >= static_cast<int>(entry->displayer_vector.size()) ||
-        entry->displayer_vector[static_cast<size_t>(index)] == nullptr) {
-      qWarning() << "[" << caller << "]" << "Index:" << index << " is not valid";
-      return nullptr;
-    }
-    return entry->displayer_vector[static_cast<size_t>(index)];
-  }
-
-  std::shared_ptr<MonicoreEntry> entry;
-  DisplayInfoWin displayInfo;
+  std::unique_ptr<CMonitorControlSession> session;  // empty until createEntry
 };
 
 CConnectMonicoreEntry::CConnectMonicoreEntry()
@@ -29,70 +49,63 @@ CConnectMonicoreEntry::CConnectMonicoreEntry()
 
 CConnectMonicoreEntry::~CConnectMonicoreEntry() = default;
 
-bool CConnectMonicoreEntry::init() {
-  if (!d->entry) return false;
-  d->entry->EnableRuntimeLog(false);
-  return d->entry->Init(MonicoreInitVideoPort).success;
-}
+bool CConnectMonicoreEntry::init() { return d->session && d->session->init(); }
 
 bool CConnectMonicoreEntry::obtainControlHandler() {
-  return d->entry && d->entry->ObtainControlHandler();
+  return d->session && d->session->obtainControlHandler();
 }
 
 int CConnectMonicoreEntry::getDisplayCount() {
-  return d->entry ? static_cast<int>(d->entry->displayer_vector.size()) : 0;
+  return d->session ? d->session->getDisplayCount() : 0;
 }
 
 void CConnectMonicoreEntry::loadDisplayInfo(const int& index) {
-  Displayer* displayer = d->displayerAt(index, "CConnectMonicoreEntry::loadDisplayInfo");
-  d->displayInfo = DisplayInfoWin();
-  if (displayer) displayer->GetDisplayInfo(d->displayInfo);
+  if (d->session) {
+    d->session->loadDisplayInfo(index);
+  } else {
+    qWarning() << "[ CConnectMonicoreEntry::loadDisplayInfo ]" << "Index:" << index
+               << " is not valid";
+  }
 }
 
-int CConnectMonicoreEntry::getWidth() { return d->displayInfo.width; }
+int CConnectMonicoreEntry::getWidth() { return d->session ? d->session->getWidth() : 0; }
 
-int CConnectMonicoreEntry::getHeight() { return d->displayInfo.height; }
+int CConnectMonicoreEntry::getHeight() { return d->session ? d->session->getHeight() : 0; }
 
 QString CConnectMonicoreEntry::getSerialNumber() {
-  return QString::fromStdWString(d->displayInfo.edid.GetSN());
+  return d->session ? d->session->getSerialNumber() : QString();
 }
 
 QString CConnectMonicoreEntry::getModelName() {
-  return QString::fromStdWString(d->displayInfo.edid.GetModelName());
+  return d->session ? d->session->getModelName() : QString();
 }
 
-int CConnectMonicoreEntry::getPositionX() { return d->displayInfo.posX; }
+int CConnectMonicoreEntry::getPositionX() { return d->session ? d->session->getPositionX() : 0; }
 
-int CConnectMonicoreEntry::getPositionY() { return d->displayInfo.posY; }
+int CConnectMonicoreEntry::getPositionY() { return d->session ? d->session->getPositionY() : 0; }
 
-void CConnectMonicoreEntry::createEntry() { d->entry = std::make_shared<MonicoreEntry>(); }
+void CConnectMonicoreEntry::createEntry() {
+  CreateMonitorControlSession factory = sessionFactory();
+  d->session.reset(factory != nullptr ? factory() : nullptr);
+}
 
-void CConnectMonicoreEntry::releaseEntry() { d->entry.reset(); }
+void CConnectMonicoreEntry::releaseEntry() { d->session.reset(); }
 
-bool CConnectMonicoreEntry::isEntryNull() { return d->entry == nullptr; }
+bool CConnectMonicoreEntry::isEntryNull() { return d->session == nullptr; }
 
 QString CConnectMonicoreEntry::getVendorCode() {
-  return QString::fromStdWString(d->displayInfo.edid.GetVenderCode());
+  return d->session ? d->session->getVendorCode() : QString();
 }
 
 float CConnectMonicoreEntry::getVerticalFrequency(const int& index) {
-  Displayer* displayer = d->displayerAt(index, "CConnectMonicoreEntry::getVerticalFrequency");
-  float hertz = 0.0f;
-  if (displayer && !displayer->mccsControlSet.GetVerticalFrequency(hertz)) return 0.0f;
-  return hertz;
+  return d->session ? d->session->getVerticalFrequency(index) : 0.0f;
 }
 
 int CConnectMonicoreEntry::getFirmwareVersion(const int& index) {
-  Displayer* displayer = d->displayerAt(index, "CConnectMonicoreEntry::getFirmwareVersion");
-  int major = 0;
-  int minor = 0;
-  if (displayer) displayer->mccsControlSet.GetFirmwareVersion(major, minor);
-  return major;
+  return d->session ? d->session->getFirmwareVersion(index) : 0;
 }
 
 bool CConnectMonicoreEntry::getVCP(const int& index, const uint8_t& code, int* current,
                                    int* maximum) {
-  Displayer* displayer = d->displayerAt(index, "CConnectMonicoreEntry::getVCP");
-  if (!displayer || !current || !maximum) return false;
-  return displayer->mccsOtherSet.GetVCP(code, *current, *maximum);
+  return d->session && d->session->getVCP(index, code, current, maximum);
 }

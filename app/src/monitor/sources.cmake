@@ -17,7 +17,11 @@ list(APPEND TAVIMO_SOURCES
 # The bridge needs the monitor-control library; until it is part of the build,
 # discovery runs against a bridge whose initialisation fails.
 if(TARGET Monicore)
-  list(APPEND TAVIMO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/CConnectMonicoreEntry.cpp)
+  list(APPEND TAVIMO_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/CMonitorControlSession.h
+    ${CMAKE_CURRENT_LIST_DIR}/CConnectMonicoreEntry.cpp)
+  # The half that links the library: the module TavimoMonitorControl.
+  set(TAVIMO_MONITOR_CONTROL_SOURCES ${CMAKE_CURRENT_LIST_DIR}/MonicoreSession.cpp)
 else()
   list(APPEND TAVIMO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/CConnectMonicoreEntryUnavailable.cpp)
 endif()

@@ -100,6 +100,9 @@ struct RunningTransfer {
   RunningTransfer& operator=(const RunningTransfer&) = delete;
 };
 
+// Set as the program quits: no transfer may keep it waiting.
+std::atomic<bool> g_abortAll{false};
+
 struct TransferState {
   const CurlTransferRequest* request = nullptr;
   CurlTransferResult* result = nullptr;
@@ -175,6 +178,10 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) {
 
 int progressFunction(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
   auto* state = static_cast<TransferState*>(user);
+  if (g_abortAll.load(std::memory_order_acquire)) {
+    state->result->aborted = true;
+    return 1;
+  }
   if (!state->request->progress) return 0;
   try {
     if (state->request->progress(static_cast<int64_t>(total), static_cast<int64_t>(received))) {
@@ -200,10 +207,10 @@ struct EasyHandle {
 
 }  // namespace
 
-CurlGlobal::CurlGlobal() {
-  initOnce();
-  share();
-}
+// libcurl is loaded and initialised by the first transfer (CurlLibrary.cpp),
+// not at the start: its initialisation is thread-safe in the libcurl we use
+// (7.84 and later) and initOnce serialises ours.
+CurlGlobal::CurlGlobal() = default;
 
 CurlGlobal::~CurlGlobal() {
   g_shareClosed.store(true, std::memory_order_release);
@@ -237,10 +244,18 @@ QString extraCaFile() {
   return value ? QString::fromLocal8Bit(value) : QString();
 }
 
+void setAllCurlTransfersAborted(bool aborted) {
+  g_abortAll.store(aborted, std::memory_order_release);
+}
+
 CurlTransferResult performCurlTransfer(const CurlTransferRequest& request) {
   initOnce();
   const RunningTransfer running;  // outlives the easy handle's clean-up
   CurlTransferResult result;
+  if (g_abortAll.load(std::memory_order_acquire)) {
+    result.aborted = true;
+    return result;
+  }
   EasyHandle easy;
   if (!easy.curl) return result;
   result.handleCreated = true;
@@ -287,13 +302,10 @@ CurlTransferResult performCurlTransfer(const CurlTransferRequest& request) {
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
                    static_cast<curl_off_t>(std::max<int64_t>(request.maxBodyBytes, 0)));
 
-  if (request.progress) {
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &progressFunction);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
-  } else {
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
-  }
+  // Always on: the progress report is where a quit aborts the transfer.
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &progressFunction);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
 
   if (request.method == CurlTransferRequest::Method::Post) {
     curl_easy_setopt(curl, CURLOPT_POST, 1L);

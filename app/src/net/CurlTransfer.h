@@ -21,7 +21,7 @@
 //    one server reuse their connections.
 //
 // Thread: performCurlTransfer may be called from any thread at the same time.
-// CurlGlobal must be constructed once in main, before any other thread runs.
+// CurlGlobal is constructed once in main; its end releases libcurl's globals.
 
 #include <QByteArray>
 #include <QList>
@@ -32,8 +32,8 @@
 
 class CurlGlobal {
  public:
-  // curl_global_init; on failure transfers still try (libcurl then inits
-  // lazily) and the failure is logged.
+  // Nothing yet: the first transfer loads and initialises libcurl (a failed
+  // curl_global_init is logged, and transfers still try).
   CurlGlobal();
   // Releases the share and calls curl_global_cleanup.
   ~CurlGlobal();
@@ -104,6 +104,11 @@ struct CurlTransferResult {
   // Completed with the status 200: the only answer that counts as the document.
   bool ok() const { return completed() && statusRead && httpStatus == 200; }
 };
+
+// True: every running transfer aborts at its next progress report (libcurl
+// makes one at least every second) and every new one at once, with aborted
+// set in its result. The program sets it as it quits. Any thread.
+void setAllCurlTransfersAborted(bool aborted);
 
 // Performs one synchronous transfer. Never throws; every failure is in the
 // result (nothing is logged here: callers log with their own prefix).

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "core/CEventPumpingWait.h"
+#include "core/CProgramQuit.h"
 #include "core/CQTimerConnector.h"
 #include "core/CThreadPoolManager.h"
 #include "remote/CRemoteApplicationDataFetchTask.h"
@@ -89,12 +90,23 @@ bool CRemoteDataManager::fetchRemoteData() {
   auto allReported = [this, expected] {
     return d_->finishedCount.load(std::memory_order_acquire) >= expected;
   };
+  bool reported = true;
   if (QThread::currentThread() == d_->thread()) {
     // The reports arrive on this very thread: serve its events meanwhile.
-    CEventPumpingWait::waitUntil(allReported);
+    reported = CEventPumpingWait::waitUntil(allReported);
   } else {
+    // The reports are handled on the main thread, which stops serving them
+    // once the program quits: the quit ends this wait too.
     std::unique_lock<std::mutex> lock(d_->waitMutex);
-    while (!allReported()) d_->waitCondition.wait_for(lock, std::chrono::milliseconds(100));
+    while (!allReported() && !CProgramQuit::isQuitting()) {
+      d_->waitCondition.wait_for(lock, std::chrono::milliseconds(100));
+    }
+    reported = allReported();
+  }
+  if (!reported) {
+    qWarning() << "[ CRemoteDataManager::fetchRemoteData ]"
+               << "Quit before every application was fetched";
+    return false;
   }
 
   std::vector<CApplicationBasicProperties> kept;

@@ -9,8 +9,10 @@
 
 #include "analytics/CGoogleAnalyticsManager.h"
 #include "core/CEventPumpingWait.h"
+#include "core/CProgramQuit.h"
 #include "events/CSystemEventManager.h"
 #include "local/CLocalDataManager.h"
+#include "net/CurlTransfer.h"
 #include "remote/CRemoteInfo.h"
 #include "status/CSystemStatusEnum.h"
 
@@ -116,18 +118,20 @@ void Controller::initialize() {
   d_->systemStatusModule->initialize();
   d_->remoteDataModule->setLocalIconPathHash(d_->localDataManager->loadLocalIconPathHash());
   d_->softwareUpdateModule->checkUpdate();
+  if (CProgramQuit::isQuitting()) return;  // quit during the check: start nothing
   ControllerPrivate* d = d_.get();
   QFuture<void> connection =
       QtConcurrent::run(QThreadPool::globalInstance(), [d] { d->connectRemote(); });
   std::shared_ptr<CMonitorModule> monitors = d_->monitorModule;
   QFuture<void> discovery =
       QtConcurrent::run(QThreadPool::globalInstance(), [monitors] { monitors->initialize(); });
-  CEventPumpingWait::waitFor(connection);
-  CEventPumpingWait::waitFor(discovery);
+  // A quit ends the first wait and with it the second.
+  if (CEventPumpingWait::waitFor(connection)) CEventPumpingWait::waitFor(discovery);
 }
 
 void Controller::restartConnectRemote() {
   d_->softwareUpdateModule->checkUpdate();
+  if (CProgramQuit::isQuitting()) return;
   ControllerPrivate* d = d_.get();
   CEventPumpingWait::run([d] { d->connectRemote(); });
 }
@@ -140,6 +144,10 @@ void Controller::setupModules() {
 }
 
 void Controller::cleanupBeforeQuit() {
+  // Whatever still runs gives up now: the waits and jobs that check the quit,
+  // and every transfer (at its next progress report, within a second).
+  CProgramQuit::mark();
+  setAllCurlTransfersAborted(true);
   d_->applicationModule->stopAllTasks();
   d_->softwareUpdateModule->cancel();
 }

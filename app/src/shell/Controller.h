@@ -64,7 +64,8 @@ class Controller : public QObject {
   CSystemStatusModule* systemStatusModule() const;
 
  public slots:
-  // Asks running downloads to stop; does not wait.
+  // Asks running downloads to stop and aborts every transfer; marks the
+  // program as quitting (CProgramQuit). Does not wait.
   virtual void cleanupBeforeQuit();
 
  protected:

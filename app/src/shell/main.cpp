@@ -14,6 +14,7 @@
 
 #include "core/CAppRunningHandler.h"
 #include "core/CLogMessageHandler.h"
+#include "core/CTerminationSignals.h"
 #include "shell/Controller.h"
 #include "shell/ControllerFactory.h"
 #include "shell/WindowFonts.h"
@@ -85,6 +86,7 @@ int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) {
     qputenv("QT_MEDIA_BACKEND", QByteArrayLiteral("ffmpeg"));
   }
+  CTerminationSignals::ignoreBrokenPipe();  // the log echo may go to a closed pipe
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
       Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
   QT_WARNING_PUSH
@@ -102,6 +104,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVIMO_VERSION));
     installExtraCaForQt();  // TAVIMO_EXTRA_CA for images and video loaded by QML
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // SIGTERM, SIGINT and SIGHUP quit the way the window does.
+    auto terminationSignals = std::make_unique<CTerminationSignals>(nullptr);
     auto engine = std::make_unique<QQmlApplicationEngine>();
     auto runningHandler = std::make_shared<CAppRunningHandler>(nullptr);
 
@@ -110,6 +114,7 @@ int main(int argc, char* argv[]) {
       runningHandler->sendRaiseRequest();
       runningHandler.reset();
       engine.reset();
+      terminationSignals.reset();
       application.reset();
       return -1;
     }
@@ -135,6 +140,7 @@ int main(int argc, char* argv[]) {
     controllerFactory.reset();
     runningHandler.reset();
     engine.reset();
+    terminationSignals.reset();
     application.reset();
   }
   return result;

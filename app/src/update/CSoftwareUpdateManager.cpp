@@ -47,7 +47,16 @@ class CSoftwareUpdateManagerPrivate {
     const QString path = file->fileName();
     const QString program = installArguments->getSoftwareUpdateProgram(path);
     const QStringList arguments = installArguments->getSoftwareUpdateArguments(path);
-    runner->runDetached(program, arguments);
+    if (!runner->runDetached(program, arguments)) {
+      // Quitting now would leave the user without the program and without
+      // the update (a forced update would do so at every start): stay, and
+      // offer the update again.
+      qWarning() << "[" << "CSoftwareUpdateManager::handleTimeout" << "]"
+                 << "Installer did not start, staying:" << program;
+      temporaryDir->setAutoRemove(true);
+      setStatus(CSoftwareUpdateEnum::InstallUpdate);
+      return;
+    }
     QCoreApplication::quit();
   }
 

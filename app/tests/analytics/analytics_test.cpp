@@ -164,6 +164,48 @@ TEST_F(Analytics, MonitorModelsAreJoinedWithUnderscores) {
   EXPECT_EQ(event(bodies[1]).value("params").toObject().value("monitor_model").toString(), "");
 }
 
+// The collector drops an event with a value over 100 characters: values are
+// cut, never inside a character.
+struct CutCase {
+  const char* name;
+  QString value;
+  QString sent;
+};
+
+class AnalyticsLongValues : public Analytics, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(AnalyticsLongValues, ValuesAreCutToAHundredCharacters) {
+  auto manager = makeManager();
+  manager->postEvent(CGoogleAnalyticsEnum::ApplicationOpen, {GetParam().value, GetParam().value});
+  manager->postEvent(CGoogleAnalyticsEnum::MonitorConnected, {QStringList{GetParam().value}});
+  const auto bodies = drain();
+  ASSERT_EQ(bodies.size(), 2u);
+  const QJsonObject application = event(bodies[0]).value("params").toObject();
+  EXPECT_EQ(application.value("app_name").toString(), GetParam().sent);
+  EXPECT_EQ(application.value("app_version").toString(), GetParam().sent);
+  EXPECT_EQ(event(bodies[1]).value("params").toObject().value("monitor_model").toString(),
+            GetParam().sent);
+  EXPECT_LE(GetParam().sent.toUcs4().size(), 100);
+}
+
+const QString kGrin = QString::fromUtf8("\xF0\x9F\x98\x80");     // one character, a surrogate pair
+const QString kAccent = QString::fromUtf8("e\xCC\x81");          // e and a combining acute
+const QString kUmlaut = QString::fromUtf8("\xC3\xA4");            // two bytes in UTF-8
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AnalyticsLongValues,
+    ::testing::Values(CutCase{"Exactly100", QString(100, 'a'), QString(100, 'a')},
+                      CutCase{"Ascii101", QString(101, 'a'), QString(100, 'a')},
+                      CutCase{"PairAsTheHundredth", QString(99, 'a') + kGrin,
+                              QString(99, 'a') + kGrin},
+                      CutCase{"PairAfterTheHundredth", QString(99, 'a') + kGrin + kGrin,
+                              QString(99, 'a') + kGrin},
+                      CutCase{"AllPairs", kGrin.repeated(120), kGrin.repeated(100)},
+                      CutCase{"LetterKeepsItsAccent", QString(99, 'a') + kAccent,
+                              QString(99, 'a')},
+                      CutCase{"TwoByteLetters", kUmlaut.repeated(150), kUmlaut.repeated(100)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Analytics, TooFewArgumentsOrAnUnknownTypePostNothing) {
   auto manager = makeManager();
   manager->postEvent(CGoogleAnalyticsEnum::ApplicationOpen, {"only a name"});

@@ -82,8 +82,9 @@ class FakeRunner : public CHyperExecutableRunner {
     calls.push_back({program, arguments});
     return exitCode;
   }
-  void runDetached(const QString& program, const QStringList& arguments) override {
+  bool runDetached(const QString& program, const QStringList& arguments) override {
     run(program, arguments);
+    return true;
   }
   std::vector<Call> takeCalls() {
     QMutexLocker lock(&mutex);

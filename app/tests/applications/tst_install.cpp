@@ -116,11 +116,13 @@ TEST_F(RunnerProcessTest, ProgramThatCannotStartGivesMinusOne) {
   LogCapture log;
   EXPECT_EQ(runner.run(QString::fromStdString(dir.file("missing.exe")), {}), -1);
   EXPECT_TRUE(log.has("Cannot start"));
+  EXPECT_FALSE(runner.runDetached(QString::fromStdString(dir.file("missing.exe")), {}));
+  EXPECT_TRUE(log.has("[ CWindowsExecutableRunner::runDetached ] Cannot start"));
 }
 
 TEST_F(RunnerProcessTest, DetachedStartReturnsAtOnce) {
   CWindowsExecutableRunner runner;
-  runner.runDetached(recorder(), {"x y"});
+  EXPECT_TRUE(runner.runDetached(recorder(), {"x y"}));
   EXPECT_TRUE(waitFor([&] { return recorded() == QStringList{"x y"}; }));
 }
 

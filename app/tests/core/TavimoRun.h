@@ -1,7 +1,11 @@
 #pragma once
 // One Tavimo program started as a user would, offscreen, with its own home
 // and data folders, and its output collected (shared by the end-to-end tests).
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -14,6 +18,17 @@
 namespace tavimo_test {
 
 inline QString tavimoPath() { return QString::fromStdString(platform::testing::binDir()) + "/Tavimo"; }
+
+// Writes the configuration of a Tavimo run in `home`: the catalogue server at
+// `url`, past the tutorial. False when it cannot be written.
+inline bool configureCatalogue(const QString& home, const QString& url) {
+  const QString data = home + "/.local/share/Tavimo";
+  QFile config(data + "/config.json");
+  return QDir().mkpath(data) && config.open(QIODevice::WriteOnly) &&
+         config.write(QJsonDocument(QJsonObject{{"replaceDefaultRootUrl", url},
+                                                {"skipTutorialPage", true}})
+                          .toJson()) > 0;
+}
 
 // One Tavimo process with its output collected.
 class TavimoRun {
@@ -54,6 +69,8 @@ class TavimoRun {
     return true;
   }
 
+  // The exit code; 1000 when it did not end in time, 2000 when a signal
+  // ended it.
   int waitForExit(int timeoutMs = 15000) {
     if (!process_.waitForFinished(timeoutMs)) return 1000;
     output_ += QString::fromLocal8Bit(process_.readAll());
@@ -66,13 +83,14 @@ class TavimoRun {
     output_ += QString::fromLocal8Bit(process_.readAll());
   }
 
-  // Writes to the program's standard input.
-  void send(const QByteArray& data) {
-    process_.write(data);
-    process_.waitForBytesWritten(1000);
-  }
-
   bool running() const { return process_.state() != QProcess::NotRunning; }
+
+  // Closes the reading end of the program's output pipe, as `Tavimo | head -1`
+  // does once it has its line.
+  void closeOutput() {
+    output_ += QString::fromLocal8Bit(process_.readAll());
+    process_.closeReadChannel(QProcess::StandardOutput);
+  }
 
   void signal(int number) { ::kill(static_cast<pid_t>(process_.processId()), number); }
 

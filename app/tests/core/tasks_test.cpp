@@ -13,6 +13,7 @@
 
 #include "core/CEventPumpingWait.h"
 #include "core/CHyperThreadTask.h"
+#include "core/CProgramQuit.h"
 #include "core/CQThreadPoolConnector.h"
 #include "core/CThreadPoolManager.h"
 
@@ -183,6 +184,46 @@ TEST(EventPumpingWait, ServesAReentrantCallBeforeTheWaitEnds) {
   CEventPumpingWait::run([] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); });
   order.push_back("outer end");
   EXPECT_EQ(order, (std::vector<std::string>{"inner start", "inner end", "outer end"}));
+}
+
+// A quit asked while the start-up waits (the window's close button, a
+// signal) ends the wait, nested in the event loop, and every wait after it;
+// the job itself runs on.
+TEST(EventPumpingWait, QuitEndsTheWaitAndEveryLaterOne) {
+  std::atomic<bool> release{false};
+  bool first = true;
+  bool second = true;
+  QTimer::singleShot(0, [&] {
+    QTimer::singleShot(100, [] { QCoreApplication::quit(); });
+    first = CEventPumpingWait::waitUntil([&] { return release.load(); });
+    second = CEventPumpingWait::waitUntil([&] { return release.load(); });
+  });
+  QTimer::singleShot(30000, [] { QCoreApplication::exit(3); });  // a wait that never ends
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  EXPECT_FALSE(first);
+  EXPECT_FALSE(second);
+  EXPECT_TRUE(CProgramQuit::isQuitting());
+  // A job not done yet has no result once quitting.
+  EXPECT_EQ(CEventPumpingWait::run([&] {
+              while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              return 42;
+            }),
+            0);
+  release = true;
+  CProgramQuit::resetForTest();
+  EXPECT_EQ(CEventPumpingWait::run([] { return 42; }), 42);
+}
+
+TEST(EventPumpingWait, MarkedQuitEndsAWaitOnAPoolThread) {
+  std::atomic<int> answer{-1};
+  QFuture<void> waiter = QtConcurrent::run([&] {
+    answer = CEventPumpingWait::waitUntil([] { return false; }) ? 1 : 0;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  CProgramQuit::mark();
+  waiter.waitForFinished();  // the pool thread's wait looks every 100 ms
+  CProgramQuit::resetForTest();
+  EXPECT_EQ(answer.load(), 0);
 }
 
 TEST(EventPumpingWait, ServesQueuedCallsAndTimersOnAPoolThreadToo) {

@@ -29,3 +29,18 @@ add_dependencies(app_core_e2e_tests tavimo_test_quit_after)
 set_property(TARGET app_core_e2e_tests PROPERTY CROSSCOMPILING_EMULATOR
   /usr/bin/env "TAVIMO_ANALYTICS_HOST=127.0.0.1:9")
 tavimo_add_gtest(app_core_e2e_tests COMPONENT app LABELS e2e TIMEOUT 120)
+
+# Quitting the program: during stalled transfers, by signals, with a closed
+# output pipe.
+add_executable(app_quit_e2e_tests ${CMAKE_CURRENT_LIST_DIR}/tavimo_quit_e2e_test.cpp)
+target_link_libraries(app_quit_e2e_tests PRIVATE
+  Qt6::Core catalogue_test_support catalogue_qt_testmain)
+target_compile_definitions(app_quit_e2e_tests PRIVATE
+  TAVIMO_SAMPLE_DESK="${CMAKE_SOURCE_DIR}/platform/desks/sample.json")
+if(TARGET Tavimo)
+  add_dependencies(app_quit_e2e_tests Tavimo)
+endif()
+add_dependencies(app_quit_e2e_tests tavimo_test_quit_after)
+set_property(TARGET app_quit_e2e_tests PROPERTY CROSSCOMPILING_EMULATOR
+  /usr/bin/env "TAVIMO_ANALYTICS_HOST=127.0.0.1:9")
+tavimo_add_gtest(app_quit_e2e_tests COMPONENT app LABELS e2e TIMEOUT 120)

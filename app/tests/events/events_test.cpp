@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -31,6 +32,7 @@ class FakeTimer : public CQTimerConnector {
     ++stops;
   }
   void setSingleShot(const bool& value) override { singleShot = value; }
+  void setTimerType(Qt::TimerType value) override { type = value; }
   void start(const int& interval) override {
     active = true;
     starts.push_back(interval);
@@ -43,6 +45,7 @@ class FakeTimer : public CQTimerConnector {
 
   bool active = false;
   bool singleShot = false;
+  Qt::TimerType type = Qt::CoarseTimer;
   int stops = 0;
   std::vector<int> starts;
 };
@@ -84,6 +87,7 @@ class DisplayChangeHandler : public ::testing::Test {
 
 TEST_F(DisplayChangeHandler, OtherMessagesPassThroughUntouched) {
   EXPECT_TRUE(timer->singleShot);
+  EXPECT_EQ(timer->type, Qt::PreciseTimer);
   EXPECT_FALSE(deliver(0x0005));
   EXPECT_FALSE(deliver(platform::kDisplayChangeMessage, "xcb_generic_event_t"));
   EXPECT_TRUE(log.empty());
@@ -115,6 +119,19 @@ TEST(SystemEventEntry, DisplayChangeHandlerConsumesTheMessageWithARealTimer) {
   ASSERT_TRUE(entry.handler(CSystemEventType::DisplayChange));
   EXPECT_TRUE(deliver(platform::kDisplayChangeMessage));
   EXPECT_EQ(immediate, 1);
+}
+
+// A coarse timer may end a 5000 ms wait up to 250 ms early.
+TEST(SystemEventEntry, SettleTimeIsAMinimumWithTheRealTimer) {
+  CSystemEventEntry entry;
+  QElapsedTimer clock;
+  qint64 delayedAfterNs = -1;
+  entry.registerSystemEventAndCallBack(CSystemEventType::DisplayChange, {},
+                                       {[&] { delayedAfterNs = clock.nsecsElapsed(); }});
+  clock.start();
+  ASSERT_TRUE(deliver(platform::kDisplayChangeMessage));
+  QTRY_VERIFY_WITH_TIMEOUT(delayedAfterNs >= 0, 20000);
+  EXPECT_GE(delayedAfterNs, qint64{CWinDisplayChangeEventHandler::kSettleMs} * 1000000);
 }
 
 TEST(SystemEventCallbacks, SignalTheMonitorModuleAndDoNothingWithoutOne) {

@@ -274,6 +274,30 @@ TEST_F(CurlTransferTest, ProgressFunctionAbortsTransfer) {
   EXPECT_GT(calls, 0);
 }
 
+// The quit: a transfer waiting on a server that says nothing ends at once,
+// and none starts afterwards.
+TEST_F(CurlTransferTest, AbortingAllEndsAStalledTransferAndRefusesNewOnes) {
+  server_.setFaults(QJsonObject{{kListPath, QJsonObject{{"stall", 20}}}});
+  std::thread quit([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    setAllCurlTransfersAborted(true);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const CurlTransferResult stalled = get(kListPath);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  quit.join();
+  EXPECT_TRUE(stalled.aborted);
+  EXPECT_EQ(stalled.curlCode, CURLE_ABORTED_BY_CALLBACK) << stalled.curlError.toStdString();
+  EXPECT_LT(elapsed, std::chrono::seconds(10));
+
+  const CurlTransferResult refused = get("/official/windows/DisplayTuner/icon.ico");
+  setAllCurlTransfersAborted(false);
+  EXPECT_TRUE(refused.aborted);
+  EXPECT_FALSE(refused.completed());
+  EXPECT_FALSE(server_.requestedPaths().contains("/official/windows/DisplayTuner/icon.ico"));
+  EXPECT_TRUE(get("/official/windows/DisplayTuner/icon.ico").ok());
+}
+
 TEST_F(CurlTransferTest, PostSendsBodyAndHeaders) {
   CurlTransferRequest request;
   request.method = CurlTransferRequest::Method::Post;

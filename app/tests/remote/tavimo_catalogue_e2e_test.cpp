@@ -51,12 +51,7 @@ class TavimoCatalogue : public ::testing::Test {
   void TearDown() override { stopServicesOfThisTest(); }
   // Points the program's configuration at `server`, past the tutorial.
   void configureFor(const CatalogueServerProcess& server) {
-    ASSERT_TRUE(QDir().mkpath(data_));
-    QFile config(data_ + "/config.json");
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write(QJsonDocument(QJsonObject{{"replaceDefaultRootUrl", server.url()},
-                                           {"skipTutorialPage", true}})
-                     .toJson());
+    ASSERT_TRUE(tavimo_test::configureCatalogue(home, server.url()));
   }
   platform::testing::TempDir home_;
   const QString home = QString::fromStdString(home_.path());

@@ -67,12 +67,25 @@ class FakeDownloads : public CDownloadManager {
 
 class FakeRunner : public CWindowsExecutableRunner {
  public:
-  void runDetached(const QString& program, const QStringList& arguments) override {
+  bool runDetached(const QString& program, const QStringList& arguments) override {
     started.push_back(program);
     startedArguments = arguments;
+    return starts;
   }
+  bool starts = true;
   std::vector<QString> started;
   QStringList startedArguments;
+};
+
+// Counts the quits asked of the running application.
+class QuitWatch : public QObject {
+ public:
+  QuitWatch() { QCoreApplication::instance()->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Quit) ++count;
+    return false;
+  }
+  int count = 0;
 };
 
 class RecordingAnalytics : public CGoogleAnalyticsManager {
@@ -201,6 +214,28 @@ TEST_F(SelfUpdate, SuccessfulDownloadStartsTheInstallerSilentlyAndPostsTheEvent)
   QTRY_COMPARE_WITH_TIMEOUT(runner->started.size(), size_t{1}, 3000);
   EXPECT_EQ(runner->started[0], folder->path() + "/TavimoSetup.exe");
   EXPECT_EQ(runner->startedArguments, QStringList{"/SILENT"});
+}
+
+// Quitting after an installer that never started would lock the user out of
+// a forced update: every start would download, fail and quit again.
+TEST_F(SelfUpdate, InstallerThatCannotStartKeepsTheProgramAndOffersTheUpdateAgain) {
+  check("1.0.0", "1.0.0", "2.0.0");
+  ASSERT_EQ(manager.getStatus(), CSoftwareUpdateEnum::ForceUpdate);
+  runner->starts = false;
+  manager.installUpdate();
+  ASSERT_EQ(downloads->tasks.size(), 1u);
+  QuitWatch quits;
+  QObject::connect(&manager, &CSoftwareUpdateManager::statusChanged, [this] {
+    if (manager.getStatus() == CSoftwareUpdateEnum::InstallUpdate) QCoreApplication::exit(7);
+  });
+  QTimer::singleShot(0, [this] { emit downloads->taskFinished(0, true, file); });
+  QTimer::singleShot(10000, [] { QCoreApplication::exit(8); });
+  EXPECT_EQ(QCoreApplication::exec(), 7);
+  EXPECT_EQ(quits.count, 0);
+  EXPECT_EQ(runner->started.size(), 1u);
+  EXPECT_EQ(statuses.back(), CSoftwareUpdateEnum::InstallUpdate);
+  // The folder goes again at the end; a retry keeps it for its installer.
+  EXPECT_TRUE(folder->autoRemove());
 }
 
 TEST_F(SelfUpdate, FailedForcedDownloadOffersTheUpdateAgain) {

@@ -4,6 +4,9 @@
 // dispatcher without a current commander, answers false and leaves its
 // outputs untouched.
 
+#include "monicore/ErrorType.h"
+
+class DisplayCommander;
 class DisplayFunctioner;
 
 class DisplayFunctionBaseSet {
@@ -23,6 +26,12 @@ class DisplayFunctionBaseSet {
   // One VCP read or write through the dispatcher (queue or direct).
   bool Read(unsigned char code, int& current, int& maximum) const;
   bool Write(unsigned char code, int value, unsigned char verifyCode) const;
+
+  // The guard of the USB-hub operations (scaler controls, firmware): the
+  // dispatcher's firmware commander when it has a USB-hub client; else null
+  // with *answer -1 (no dispatcher), 1 and ErrorType 1 (no firmware
+  // commander, or the video-port path in use) or 1 (no client).
+  DisplayCommander* USBHubTarget(ErrorType& error, int* answer) const;
 
   DisplayFunctioner* displayFunctioner = nullptr;
 };

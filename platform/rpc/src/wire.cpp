@@ -75,6 +75,15 @@ std::optional<std::wstring> fromWideWire(std::string_view bytes, std::string* er
   return std::nullopt;
 }
 
+std::optional<MonitorIdentity> decodeIdentity(std::string_view modelBytes, std::string_view serialBytes,
+                                              std::string* error) {
+  auto model = fromWideWire(modelBytes, error);
+  if (!model) return std::nullopt;
+  auto serial = fromWideWire(serialBytes, error);
+  if (!serial) return std::nullopt;
+  return MonitorIdentity{std::move(*model), std::move(*serial)};
+}
+
 std::string toNarrowWire(std::string_view text) {
   const auto zero = text.find('\0');
   std::string out(text.substr(0, zero));

@@ -5,6 +5,8 @@
 namespace platform::rpc {
 namespace {
 
+using namespace std::string_literals;
+
 std::string units(std::initializer_list<uint16_t> list) {
   std::string out;
   for (uint16_t u : list) {
@@ -89,6 +91,30 @@ TEST(RpcWire, JobRecordOfAWrongSizeIsRejected) {
     EXPECT_FALSE(decodeJob(std::string(size, '\0'), &error)) << size;
     EXPECT_NE(error.find("expected 28"), std::string::npos);
   }
+}
+
+TEST(RpcWire, AnIdentityNeedsBothTextsWholeAndKeepsThemExactly) {
+  struct Case {
+    std::string model, serial;
+    bool accepted;
+  } cases[] = {
+      {toWideWire(L""), toWideWire(L""), true},
+      {toWideWire(L"KW32U"), toWideWire(L"AB12CD34EF56"), true},
+      {"K\0W"s, toWideWire(L"x"), false},         // odd byte count
+      {"K\0W\0"s, toWideWire(L"x"), false},       // no terminating zero
+      {toWideWire(L"x"), ""s, false},             // nothing at all
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto id = decodeIdentity(c.model, c.serial, &error);
+    EXPECT_EQ(id.has_value(), c.accepted) << error;
+    if (!c.accepted) {
+      EXPECT_FALSE(error.empty());
+    }
+  }
+  const auto trailing = decodeIdentity(toWideWire(L"KW32U "), toWideWire(L"S"), nullptr);
+  ASSERT_TRUE(trailing);
+  EXPECT_EQ(trailing->modelName, L"KW32U ");  // kept exactly
 }
 
 }  // namespace

@@ -5,8 +5,7 @@
 //
 // Runs on a private copy of the sample desk with its own RPC folder; Pirrel is
 // started by Pirrelink from beside this program and stops when the entry goes.
-// Calls are spaced 25 ms apart so that each one finds Pirrel's monitor worker
-// past its 20 ms pause between DDC/CI commands.
+// Calls are spaced 25 ms apart.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

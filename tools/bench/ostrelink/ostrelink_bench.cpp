@@ -2,8 +2,9 @@
 //   client   Ostrelink::ProcessVCP (a VCP get) against the scripted service in
 //            this process, with its service check before the call
 //   stub     the same procedure on a bare gRPC stub over the same socket
-//   search   the full service search that runs when the service is missing
-//            (every process's image name), against listing the process ids;
+//   search   the clients' full service search (ServiceStarter::findService)
+//            that runs when the service is missing (every process's image
+//            name), against listing the process ids;
 //            while the service runs, the client looks at its last pid only
 //
 //   ostrelink_bench [rounds]     (default 2000)
@@ -22,6 +23,7 @@
 #include "platform/process.h"
 #include "platform/rpc/client.h"
 #include "platform/rpc/endpoint.h"
+#include "platform/rpc/servicestart.h"
 #include "platform/rpc/wire.h"
 #include "platform/testing/testenv.h"
 
@@ -91,12 +93,8 @@ int main(int argc, char** argv) {
     });
 
     // The search when the service is not running: every process looked at.
-    const auto check = measure(rounds, [] {
-      for (int pid : platform::process::runningProcessIds()) {
-        if (platform::process::imageName(pid) == std::string("Ostrelx86.exe") && platform::rpc::isPeerProcess(pid))
-          break;
-      }
-    });
+    const platform::rpc::ServiceStarter missing({{"Ostrelx86.exe", "Ostrelx87.exe"}, ""}, {});
+    const auto check = measure(rounds, [&] { missing.findService(); });
     const auto list = measure(rounds, [] { platform::process::runningProcessIds(); });
 
     std::printf("%d rounds each\n", rounds);

@@ -5,13 +5,12 @@
 //              process to the desk, with zero simulated DDC/CI latency
 //   10 x 4     ten client processes at once, each going round four monitors
 //
-// The service's worker pauses 20 ms after every job (it spaces the DDC/CI
-// commands of one monitor). By default a caller waits 25 ms between calls
-// (the ten clients 250 ms each, so every monitor gets about one call per
-// 25 ms), and the figure shows the RPC road with the real pause; the ten
-// clients are not coordinated, so some of their calls meet the pause of
-// another's job. --back-to-back sets TAVIMO_TIME_SCALE=0 and calls without
-// a gap: the road alone.
+// The service's worker starts a job as soon as it is queued. By default a
+// caller waits 25 ms between calls (the ten clients 250 ms each, so every
+// monitor gets about one call per 25 ms), at time scale 1; the ten clients
+// are not coordinated, so some of their calls wait for another's job.
+// --back-to-back sets TAVIMO_TIME_SCALE=0 and calls without a gap: the road
+// alone.
 //
 //   pirrel_bench [--rounds N] [--back-to-back]
 #include <algorithm>

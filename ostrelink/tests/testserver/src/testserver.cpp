@@ -165,8 +165,18 @@ class Service final : public pb::HubListener::Service {
     call.delayMs = request->delay_ms();
     call.data = request->data();
     const auto forced = record(context, call);
-    std::lock_guard<std::mutex> lock(state_->mutex);
-    reply->set_result(forced ? *forced : (find(call) ? 0 : -2));
+    std::function<int32_t(const RecordedCall&, std::vector<unsigned char>*)> responder;
+    int32_t result = 0;
+    {
+      std::lock_guard<std::mutex> lock(state_->mutex);
+      result = forced ? *forced : (find(call) ? 0 : -2);
+      if (!forced && result == 0) responder = state_->script.hubCommand;
+    }
+    if (responder) {
+      std::vector<unsigned char> unused;
+      result = responder(call, &unused);
+    }
+    reply->set_result(result);
     return grpc::Status::OK;
   }
 
@@ -178,10 +188,24 @@ class Service final : public pb::HubListener::Service {
     call.data = request->data();
     call.replyLength = request->reply_length();
     const auto forced = record(context, call);
-    std::lock_guard<std::mutex> lock(state_->mutex);
-    ScriptedMonitor* m = forced ? nullptr : find(call);
-    reply->set_result(forced ? *forced : (m ? 0 : -2));
-    if (m) reply->set_text(std::string(m->queryReply.begin(), m->queryReply.end()));
+    std::function<int32_t(const RecordedCall&, std::vector<unsigned char>*)> responder;
+    std::vector<unsigned char> block;
+    int32_t result = 0;
+    {
+      std::lock_guard<std::mutex> lock(state_->mutex);
+      ScriptedMonitor* m = forced ? nullptr : find(call);
+      result = forced ? *forced : (m ? 0 : -2);
+      if (m) {
+        responder = state_->script.hubCommand;
+        block = m->queryReply;
+      }
+    }
+    if (responder) {
+      block.clear();
+      result = responder(call, &block);
+    }
+    reply->set_result(result);
+    if (result == 0 && !forced) reply->set_text(std::string(block.begin(), block.end()));
     return grpc::Status::OK;
   }
 

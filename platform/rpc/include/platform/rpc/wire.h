@@ -21,6 +21,16 @@ std::string toWideWire(std::wstring_view text);
 // terminating zero.
 std::optional<std::wstring> fromWideWire(std::string_view bytes, std::string* error = nullptr);
 
+// A monitor's identity as every monitor procedure of both interfaces takes
+// it: model name and serial number, each a wide text. nullopt when either is
+// malformed.
+struct MonitorIdentity {
+  std::wstring modelName;
+  std::wstring serialNumber;
+};
+std::optional<MonitorIdentity> decodeIdentity(std::string_view modelBytes, std::string_view serialBytes,
+                                              std::string* error = nullptr);
+
 // Narrow text ([in, string] char* paths, counted narrow texts): the bytes up
 // to the first zero, then a zero, so the length is characters + 1.
 std::string toNarrowWire(std::string_view text);

@@ -47,6 +47,22 @@ struct ScriptedMonitor {
   std::vector<unsigned char> queryReply;  // answer of QueryHubCommand, as is
 };
 
+// One call as it crossed the wire.
+struct RecordedCall {
+  std::string procedure;  // "GetID", "Release", "ProcessVCP", ...
+  int32_t processId = 0;  // GetID, Release
+  int32_t clientId = 0;
+  std::string modelNameWire, serialNumberWire;  // the exact bytes
+  std::wstring modelName, serialNumber;         // decoded (empty when malformed)
+  platform::rpc::JobRecord job;                 // ProcessVCP, as received
+  std::string jobWire;
+  std::string filePathWire;  // firmware procedures: the bytes, zero included
+  std::string filePath;      // decoded
+  int32_t wpAddrWire = 0, ppAddrWire = 0, startBankWire = 0, bankNumWire = 0;
+  int32_t delayMs = 0, replyLength = 0;
+  std::string data;  // SendHubCommand / QueryHubCommand
+};
+
 struct Script {
   std::vector<ScriptedMonitor> monitors;
   // Procedure name -> the result it answers instead (after recording the
@@ -62,22 +78,12 @@ struct Script {
   bool stopRule = false;
   // When set, every call appends "<pid> <procedure>" as a line to this file.
   std::string callLog;
-};
-
-// One call as it crossed the wire.
-struct RecordedCall {
-  std::string procedure;  // "GetID", "Release", "ProcessVCP", ...
-  int32_t processId = 0;  // GetID, Release
-  int32_t clientId = 0;
-  std::string modelNameWire, serialNumberWire;  // the exact bytes
-  std::wstring modelName, serialNumber;         // decoded (empty when malformed)
-  platform::rpc::JobRecord job;                 // ProcessVCP, as received
-  std::string jobWire;
-  std::string filePathWire;  // firmware procedures: the bytes, zero included
-  std::string filePath;      // decoded
-  int32_t wpAddrWire = 0, ppAddrWire = 0, startBankWire = 0, bankNumWire = 0;
-  int32_t delayMs = 0, replyLength = 0;
-  std::string data;  // SendHubCommand / QueryHubCommand
+  // When set, answers SendHubCommand and QueryHubCommand to a known monitor
+  // (a forced result of `results` comes first): it gets the call as recorded
+  // and gives the result and, for a query, the reply block in *reply
+  // (instead of queryReply). Runs on a gRPC thread outside the server's
+  // lock, so it may keep state of its own (behind its own lock).
+  std::function<int32_t(const RecordedCall& call, std::vector<unsigned char>* reply)> hubCommand;
 };
 
 class TestServer {
