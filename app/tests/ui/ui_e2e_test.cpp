@@ -158,6 +158,11 @@ class Window {
       run_->waitForExit(10000);
     }
     if (commands_ >= 0) ::close(commands_);
+    // No QML warning in any run of the window.
+    const QRegularExpression qmlWarning(" [WC]: (qrc:/Resources/|file:)[^\n]*");
+    for (auto it = qmlWarning.globalMatch(run_->output()); it.hasNext();) {
+      ADD_FAILURE() << "QML warning:" << it.next().captured(0).toStdString();
+    }
     if (::testing::Test::HasFailure()) {
       std::printf("--- Tavimo's output ---\n%s\n--- desk journal ---\n", qPrintable(run_->output()));
       for (const Json& line : platform::readJournal()) std::printf("%s\n", line.dump().c_str());
