@@ -22,5 +22,6 @@ Window {
         return component.createObject(host.contentItem, properties)
     }
 
-    PopupPage { id: popup }
+    // Over the page, as the window's popups are over its pages.
+    PopupPage { id: popup; z: 10 }
 }
