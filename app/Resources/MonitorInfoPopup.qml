@@ -32,6 +32,7 @@ Popup {
     }
 
     contentItem: Column {
+        objectName: "monitorInfoContent"
         spacing: 6
 
         Text {

@@ -284,7 +284,9 @@ Window {
             mainWindow.retryAfterLostConnection = false
             Qt.callLater(function() {
                 if (Controller.systemStatusModule.showNetworkDisconnect) Controller.restartConnectRemote()
-                Controller.applicationModule.restartDownloadApplications()
+                // After the list the reconnection posted, so that the retry
+                // takes the fresh catalogue.
+                Qt.callLater(function() { Controller.applicationModule.restartDownloadApplications() })
             })
         }
     }

@@ -60,6 +60,12 @@ class TavimoRun {
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : 2000;
   }
 
+  // Collects what the program has written so far (so that its pipe never fills).
+  void drain() {
+    process_.waitForReadyRead(0);
+    output_ += QString::fromLocal8Bit(process_.readAll());
+  }
+
   // Writes to the program's standard input.
   void send(const QByteArray& data) {
     process_.write(data);
