@@ -62,6 +62,7 @@ CONTENT_TYPES = {
     ".ico": "image/x-icon",
     ".jpg": "image/jpeg",
     ".mp4": "video/mp4",
+    ".avi": "video/x-msvideo",
     ".exe": "application/octet-stream",
     ".msi": "application/octet-stream",
 }

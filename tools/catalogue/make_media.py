@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the sample catalogue's icons and explore pictures (standard library only).
+"""Writes the sample catalogue's icons, explore pictures and explore video
+(standard library only).
 
 Each picture is a flat colour with a lighter band, as a PNG; icons wrap that PNG
-in an ICO container. Run again after changing the table; the outputs are
-committed so the server needs nothing at start.
+in an ICO container. The video is a few seconds of uncompressed frames in an AVI
+container (a lighter band sweeping across), which the FFmpeg back end of Qt
+Multimedia plays without any codec package. Run again after changing the
+tables; the outputs are committed so the server needs nothing at start.
 """
 import os
 import struct
@@ -46,6 +49,48 @@ PICTURES = {
     "media/explore/video-setup-thumb.png": ((320, 180), (60, 60, 60)),
 }
 
+VIDEOS = {
+    # path: (width, height), frames per second, frame count, colour
+    "media/explore/video-setup.avi": ((48, 28), 10, 30, (60, 60, 60)),
+}
+
+
+def avi(width, height, fps, frames, rgb):
+    """An AVI of uncompressed bottom-up BGR frames with an index."""
+    assert (width * 3) % 4 == 0, "rows must need no padding"
+    light = tuple(min(255, c + 120) for c in rgb)
+    frame_size = width * height * 3
+
+    def chunk(kind, data):
+        pad = b"\0" if len(data) % 2 else b""
+        return kind + struct.pack("<I", len(data)) + data + pad
+
+    def riff_list(kind, name, data):
+        return kind + struct.pack("<I", len(data) + 4) + name + data
+
+    def frame(n):
+        band = (n * width) // frames
+        row = b"".join(bytes(reversed(light if abs(x - band) < 4 else rgb))
+                       for x in range(width))
+        return row * height
+
+    avih = struct.pack("<IIIIIIIIII4I", 1000000 // fps, frame_size * fps, 0, 0x10, frames, 0, 1,
+                       frame_size, width, height, 0, 0, 0, 0)
+    strh = struct.pack("<4s4sIHHIIIIIIIIhhhh", b"vids", b"DIB ", 0, 0, 0, 0, 1, fps, 0, frames,
+                       frame_size, 0xFFFFFFFF, 0, 0, 0, width, height)
+    strf = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, frame_size, 0, 0, 0, 0)
+    hdrl = riff_list(b"LIST", b"hdrl", chunk(b"avih", avih) +
+                     riff_list(b"LIST", b"strl", chunk(b"strh", strh) + chunk(b"strf", strf)))
+    movi_data = b""
+    index = b""
+    for n in range(frames):
+        offset = 4 + len(movi_data)  # from the "movi" name
+        movi_data += chunk(b"00db", frame(n))
+        index += struct.pack("<4sIII", b"00db", 0x10, offset, frame_size)
+    body = hdrl + riff_list(b"LIST", b"movi", movi_data) + chunk(b"idx1", index)
+    return riff_list(b"RIFF", b"AVI ", body)
+
+
 if __name__ == "__main__":
     for rel, rgb in ICONS.items():
         path = os.path.join(TREE, rel)
@@ -57,3 +102,8 @@ if __name__ == "__main__":
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
             f.write(png(size[0], size[1], rgb))
+    for rel, (size, fps, frames, rgb) in VIDEOS.items():
+        path = os.path.join(TREE, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(avi(size[0], size[1], fps, frames, rgb))

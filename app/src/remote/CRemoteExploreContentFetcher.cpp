@@ -5,10 +5,14 @@
 #include "remote/CJsonObject.h"
 #include "remote/CRemoteDataFetcher.h"
 #include "remote/CRemoteInfo.h"
+#include "remote/ExploreMediaStore.h"
 
 CRemoteExploreContentFetcher::CRemoteExploreContentFetcher(
-    std::shared_ptr<CRemoteDataFetcher> kDataFetcher, std::shared_ptr<CJsonObject> kJsonObject)
-    : dataFetcher_(std::move(kDataFetcher)), jsonObject_(std::move(kJsonObject)) {}
+    std::shared_ptr<CRemoteDataFetcher> kDataFetcher, std::shared_ptr<CJsonObject> kJsonObject,
+    std::shared_ptr<ExploreMediaStore> kMediaStore)
+    : dataFetcher_(std::move(kDataFetcher)),
+      jsonObject_(std::move(kJsonObject)),
+      mediaStore_(std::move(kMediaStore)) {}
 
 CRemoteExploreContentFetcher::~CRemoteExploreContentFetcher() = default;
 
@@ -60,8 +64,32 @@ bool CRemoteExploreContentFetcher::readPostsData() {
 }
 
 bool CRemoteExploreContentFetcher::readVideosData() {
-  return readList("videos", videos_, "[ CRemoteExploreContentFetcherPrivate::readVideosData ]",
-                  "Fail to get video value");
+  QVariantList videos;
+  if (!readList("videos", videos, "[ CRemoteExploreContentFetcherPrivate::readVideosData ]",
+                "Fail to get video value")) {
+    return false;
+  }
+  videos = withLocalVideos(videos);  // fetches: outside the lock
+  std::lock_guard<std::mutex> lock(mutex_);
+  videos_ = videos;
+  return true;
+}
+
+QVariantList CRemoteExploreContentFetcher::withLocalVideos(const QVariantList& kVideos) {
+  QVariantList result;
+  for (const QVariant& entry : kVideos) {
+    QVariantMap video = entry.toMap();
+    const QString link = video.value(QStringLiteral("link")).toString();
+    const QString local = mediaStore_ ? mediaStore_->localUrlFor(link) : QString();
+    if (local.isEmpty()) {
+      qWarning() << "[ CRemoteExploreContentFetcher::withLocalVideos ]"
+                 << "Video left out, no local copy:" << link;
+      continue;
+    }
+    video.insert(QStringLiteral("link"), local);
+    result.append(video);
+  }
+  return result;
 }
 
 void CRemoteExploreContentFetcher::setRemoteInfo(std::shared_ptr<CRemoteInfo> kRemoteInfo) {

@@ -1,6 +1,8 @@
 #pragma once
-// Reads "exploreContent.json": the news posts and videos, each passed to the
-// user interface unchanged. fetchData runs on the manager's fetching thread;
+// Reads "exploreContent.json": the news posts and videos, passed to the user
+// interface as the server wrote them, except that each video's "link" is
+// replaced by the local copy the media store made of it (a video without one
+// is left out and logged). fetchData runs on the manager's fetching thread;
 // getPosts and getVideos may be called from the main thread meanwhile (a
 // mutex guards the lists).
 
@@ -12,11 +14,15 @@
 class CJsonObject;
 class CRemoteDataFetcher;
 class CRemoteInfo;
+class ExploreMediaStore;
 
 class CRemoteExploreContentFetcher {
  public:
+  // Without a media store no video is kept: a link is never handed to the
+  // player as the server wrote it.
   CRemoteExploreContentFetcher(std::shared_ptr<CRemoteDataFetcher> kDataFetcher,
-                               std::shared_ptr<CJsonObject> kJsonObject);
+                               std::shared_ptr<CJsonObject> kJsonObject,
+                               std::shared_ptr<ExploreMediaStore> kMediaStore = nullptr);
   virtual ~CRemoteExploreContentFetcher();
 
   // False (logged) when the document cannot be fetched or parsed, or lacks
@@ -31,10 +37,12 @@ class CRemoteExploreContentFetcher {
   bool readVideosData();
   bool readList(const char* key, QVariantList& target, const char* prefix,
                 const char* missingText);
+  QVariantList withLocalVideos(const QVariantList& kVideos);
 
   std::shared_ptr<CRemoteDataFetcher> dataFetcher_;
   std::shared_ptr<CJsonObject> jsonObject_;
   std::shared_ptr<CRemoteInfo> remoteInfo_;
+  std::shared_ptr<ExploreMediaStore> mediaStore_;
   std::mutex mutex_;
   QVariantList posts_;
   QVariantList videos_;

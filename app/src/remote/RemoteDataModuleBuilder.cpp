@@ -1,5 +1,6 @@
 // The remote-data module's object graph.
 #include "core/CModuleFactory.h"
+#include "core/CQStandardPathsConnector.h"
 #include "core/CQThreadPoolConnector.h"
 #include "core/CQTimerConnector.h"
 #include "core/CThreadPoolManager.h"
@@ -14,6 +15,7 @@
 #include "remote/CRemoteDataManager.h"
 #include "remote/CRemoteDataModule.h"
 #include "remote/CRemoteExploreContentFetcher.h"
+#include "remote/ExploreMediaStore.h"
 
 std::shared_ptr<CRemoteDataModule> CModuleRealFactory::createRemoteDataModule() const {
   auto jsonObject = std::make_shared<CJsonObject>();
@@ -25,7 +27,11 @@ std::shared_ptr<CRemoteDataModule> CModuleRealFactory::createRemoteDataModule() 
       std::make_shared<CRemoteApplicationListFetcher>(dataFetcher, jsonObject, listHandler);
   auto fetcherFactory =
       std::make_shared<CRemoteApplicationDataFetcherFactory>(dataHandler, supportHandler);
-  auto exploreFetcher = std::make_shared<CRemoteExploreContentFetcher>(dataFetcher, jsonObject);
+  // The explore videos are played from copies beside the local catalogue cache.
+  auto mediaStore = std::make_shared<ExploreMediaStore>(
+      CQStandardPathsConnector().appLocalDataLocation() + "/explore-media");
+  auto exploreFetcher =
+      std::make_shared<CRemoteExploreContentFetcher>(dataFetcher, jsonObject, mediaStore);
   auto timer = std::make_shared<CQTimerConnector>();
   auto pool = std::make_shared<CQThreadPoolConnector>();
   auto taskOwner = std::make_shared<CThreadPoolManager>(pool);

@@ -22,6 +22,8 @@ list(APPEND TAVIMO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/CRemoteApplicationDataFetchTask.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CRemoteExploreContentFetcher.h
   ${CMAKE_CURRENT_LIST_DIR}/CRemoteExploreContentFetcher.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExploreMediaStore.h
+  ${CMAKE_CURRENT_LIST_DIR}/ExploreMediaStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CRemoteDataManager.h
   ${CMAKE_CURRENT_LIST_DIR}/CRemoteDataManagerPrivate.h
   ${CMAKE_CURRENT_LIST_DIR}/CRemoteDataManager.cpp

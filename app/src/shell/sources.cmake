@@ -5,3 +5,6 @@ list(APPEND TAVIMO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Controller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerFactory.h
   ${CMAKE_CURRENT_LIST_DIR}/ControllerFactory.cpp)
+list(APPEND TAVIMO_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/WindowFonts.h
+  ${CMAKE_CURRENT_LIST_DIR}/WindowFonts.cpp)

@@ -72,6 +72,7 @@ class CSoftwareUpdateManagerPrivate {
   std::shared_ptr<CGoogleAnalyticsManager> analytics;
   int status = CSoftwareUpdateEnum::Check;
   double downloadProgress = 0.0;
+  bool checking = false;  // a check is waiting for the document
 };
 
 CSoftwareUpdateManager::CSoftwareUpdateManager(
@@ -109,13 +110,30 @@ void CSoftwareUpdateManager::setRemoteInfo(std::shared_ptr<CRemoteInfo> remoteIn
 }
 
 void CSoftwareUpdateManager::checkUpdate() {
-  d_->setStatus(CSoftwareUpdateEnum::Checking);
+  // The hourly resync and "Try Again" call this at any time: a running check,
+  // download or installer start is left alone.
+  const int before = d_->status;
+  if (d_->checking || before == CSoftwareUpdateEnum::Checking ||
+      before == CSoftwareUpdateEnum::Downloading || before == CSoftwareUpdateEnum::Installing) {
+    qInfo() << "[" << "CSoftwareUpdateManager::checkUpdate" << "]" << "Busy, status:" << before;
+    return;
+  }
+  // A forced update stays forced while the document is fetched again: its
+  // page cannot be dismissed, so it never shows the plain check states.
+  const bool forced = before == CSoftwareUpdateEnum::ForceUpdate;
+  if (!forced) d_->setStatus(CSoftwareUpdateEnum::Checking);
   std::shared_ptr<CSoftwareUpdateDataFetcher> fetcher = d_->fetcher;
+  d_->checking = true;
   const bool fetched = CEventPumpingWait::run([fetcher] { return fetcher->fetchData(); });
+  d_->checking = false;
+  if (d_->status == CSoftwareUpdateEnum::Downloading ||
+      d_->status == CSoftwareUpdateEnum::Installing) {
+    return;  // the forced update was started meanwhile
+  }
   if (!fetched) {
     qWarning() << "[" << "CSoftwareUpdateManager::checkUpdate" << "]"
                << "Fetch software update data failed";
-    d_->setStatus(CSoftwareUpdateEnum::Check);
+    if (!forced) d_->setStatus(CSoftwareUpdateEnum::Check);
     return;
   }
   const QString latestText = fetcher->getLatestVersion();
@@ -128,13 +146,14 @@ void CSoftwareUpdateManager::checkUpdate() {
   const CSoftwareVersion latest(latestText);
   const CSoftwareVersion current(currentText);
   const CSoftwareVersion force(forceText);
+  int status = CSoftwareUpdateEnum::IsLatestVersion;
   if (current < force) {
-    d_->setStatus(CSoftwareUpdateEnum::ForceUpdate);
+    status = CSoftwareUpdateEnum::ForceUpdate;
   } else if (latest > current) {
-    d_->setStatus(CSoftwareUpdateEnum::InstallUpdate);
-  } else {
-    d_->setStatus(CSoftwareUpdateEnum::IsLatestVersion);
+    status = CSoftwareUpdateEnum::InstallUpdate;
   }
+  if (forced && status == CSoftwareUpdateEnum::ForceUpdate) return;  // unchanged
+  d_->setStatus(status);
 }
 
 int CSoftwareUpdateManager::getStatus() { return d_->status; }

@@ -40,7 +40,9 @@ class CSoftwareUpdateManager : public QObject {
   ~CSoftwareUpdateManager() override;
 
   virtual void setRemoteInfo(std::shared_ptr<CRemoteInfo> remoteInfo);
-  // Returns when the check has ended.
+  // Returns when the check has ended; at once while a check, a download or
+  // the installer's start is under way. A forced update stays forced unless
+  // a successful check decides otherwise.
   virtual void checkUpdate();
   virtual int getStatus();
   // Only while an update is offered or forced; otherwise a warning.

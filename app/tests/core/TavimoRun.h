@@ -35,14 +35,14 @@ class TavimoRun {
  public:
   explicit TavimoRun(const QString& home, const QStringList& extra = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& assignment : extra) {
-      environment.insert(assignment.section('=', 0, 0), assignment.section('=', 1));
-    }
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("HOME", home);
     environment.insert("XDG_DATA_HOME", home + "/.local/share");
     environment.insert("XDG_CACHE_HOME", home + "/.cache");
     environment.insert("XDG_CONFIG_HOME", home + "/.config");
+    for (const QString& assignment : extra) {  // may replace any of the above
+      environment.insert(assignment.section('=', 0, 0), assignment.section('=', 1));
+    }
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(tavimoPath(), {});
@@ -76,6 +76,14 @@ class TavimoRun {
     output_ += QString::fromLocal8Bit(process_.readAll());
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : 2000;
   }
+
+  // Collects what the program has written so far (so that its pipe never fills).
+  void drain() {
+    process_.waitForReadyRead(0);
+    output_ += QString::fromLocal8Bit(process_.readAll());
+  }
+
+  bool running() const { return process_.state() != QProcess::NotRunning; }
 
   // Closes the reading end of the program's output pipe, as `Tavimo | head -1`
   // does once it has its line.

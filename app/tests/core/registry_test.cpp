@@ -119,10 +119,13 @@ TEST(ControllerFactoryTest, ModulesAreSetBeforeQmlAndEnumsAreUncreatable) {
   gWarnings.clear();
   gPrevious = qInstallMessageHandler(&captureWarnings);
   factory.registerTypes(*qGuiApp, engine);
-  qInstallMessageHandler(gPrevious);
-  // The real main window loads without a QML error.
+  // The real main window loads without a QML error, and so does the rest of
+  // it, which it makes after its first frame.
   ASSERT_EQ(engine.rootObjects().size(), 1);
   EXPECT_TRUE(engine.rootObjects().first()->isWindowType());
+  QObject* window = engine.rootObjects().first();
+  QTRY_VERIFY_WITH_TIMEOUT(window->property("shellReady").toBool(), 10000);
+  qInstallMessageHandler(gPrevious);
   for (const QString& warning : gWarnings) {
     EXPECT_FALSE(warning.contains("qrc:/Resources/")) << warning.toStdString();
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -89,7 +90,7 @@ TEST_F(TavimoProgram, NormalQuitEndsWithZeroAndTheLogHandlerGoesFirst) {
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(log.readAll());
   EXPECT_TRUE(text.contains("I: [ CAppRunningHandlerPrivate::startLocalServer ] Start local server\r\n"));
-  EXPECT_TRUE(text.contains("I: [ main ] First frame shown\r\n"));
+  EXPECT_TRUE(text.contains(QRegularExpression("I: \\[ main \\] First frame shown after \\d+ ms\r\n")));
   // The modules' temporary folders (the self update's, unused) do not stay
   // behind in the temporary folder.
   EXPECT_EQ(QDir::temp().entryList({"Tavimo-*"}, QDir::Dirs | QDir::Hidden | QDir::CaseSensitive)

@@ -9,10 +9,7 @@ add_executable(app_core_tests
   ${CMAKE_CURRENT_LIST_DIR}/registry_test.cpp)
 target_link_libraries(app_core_tests PRIVATE TavimoCore Qt6::Test GTest::gtest platform_testsupport)
 # The program's own QML, so the tests load the real main window.
-if(TAVIMO_RESOURCE_FILES)
-  qt_add_resources(app_core_tests app_core_tests_resources
-    PREFIX "/" BASE ${CMAKE_CURRENT_SOURCE_DIR} FILES ${TAVIMO_RESOURCE_FILES})
-endif()
+tavimo_add_window_resources(app_core_tests)
 # Posts of the real analytics manager go to a port where nobody listens.
 set_property(TARGET app_core_tests PROPERTY CROSSCOMPILING_EMULATOR
   /usr/bin/env "TAVIMO_ANALYTICS_HOST=127.0.0.1:9")

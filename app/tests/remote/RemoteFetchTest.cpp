@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@
 #include "remote/CRemoteDataModule.h"
 #include "remote/CRemoteExploreContentFetcher.h"
 #include "remote/CRemoteInfo.h"
+#include "remote/ExploreMediaStore.h"
 
 namespace {
 
@@ -61,7 +63,10 @@ struct RemoteGraph {
     manager = std::make_shared<CRemoteDataManager>(
         std::make_shared<CRemoteApplicationListFetcher>(
             dataFetcher, json, std::make_shared<CApplicationListDataHandler>()),
-        factory, std::make_shared<CRemoteExploreContentFetcher>(dataFetcher, json), timer,
+        factory,
+        std::make_shared<CRemoteExploreContentFetcher>(
+            dataFetcher, json, std::make_shared<ExploreMediaStore>(media.path())),
+        timer,
         std::make_shared<CThreadPoolManager>(std::make_shared<CQThreadPoolConnector>()),
         std::make_shared<CRemoteApplicationDataFetchTaskFactory>());
     module = std::make_shared<CRemoteDataModule>(manager);
@@ -83,6 +88,7 @@ struct RemoteGraph {
     return {};
   }
 
+  QTemporaryDir media;  // the explore videos' local copies
   std::shared_ptr<CRemoteInfo> info = std::make_shared<CRemoteInfo>();
   std::shared_ptr<CountingTimer> timer;
   std::shared_ptr<CRemoteDataManager> manager;
@@ -426,3 +432,87 @@ TEST(ResyncTimerTest, OutOfRangePeriodIsRefused) {
 }
 
 }  // namespace
+
+// The explore videos reach the player only as local copies fetched through the
+// verified transfer helper; the server's address is never handed on.
+TEST_F(RemoteFetchTest, ExploreVideoIsPlayedFromAVerifiedLocalCopy) {
+  ASSERT_TRUE(graph_.fetch());
+  ASSERT_EQ(graph_.module->exploreVideos().size(), 1);
+  const QVariantMap video = graph_.module->exploreVideos()[0].toMap();
+  const QUrl link(video.value("link").toString());
+  ASSERT_TRUE(link.isLocalFile()) << link.toString().toStdString();
+  EXPECT_TRUE(link.toLocalFile().startsWith(graph_.media.path()));
+  QFile copy(link.toLocalFile());
+  ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+  QFile original(QStringLiteral(CATALOGUE_TREE) + "/media/explore/video-setup.avi");
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  EXPECT_EQ(copy.readAll(), original.readAll());
+  EXPECT_TRUE(video.value("thumbnail").toString().startsWith(server_.url()));  // unchanged
+
+  // The hourly resync does not fetch it again in the same run.
+  ASSERT_TRUE(graph_.fetch());
+  EXPECT_EQ(server_.requestedPaths().count("/media/explore/video-setup.avi"), 1);
+  EXPECT_EQ(graph_.module->exploreVideos()[0].toMap().value("link"), video.value("link"));
+}
+
+TEST_F(OwnTreeTest, ExploreVideosWithoutAVerifiedCopyAreLeftOut) {
+  struct Case {
+    const char* link;  // {{ROOT}} is the server's address
+    bool kept;
+  };
+  const Case cases[] = {
+      {"{{ROOT}}/media/explore/video-setup.avi", true},
+      {"{{ROOT}}/media/explore/missing.avi", false},  // 404
+      {"http://127.0.0.1:1/video.avi", false},          // not https
+      {"file:///etc/passwd", false},                    // a local file the server names
+      {"ftp://127.0.0.1/video.avi", false},
+      {"", false},
+  };
+  QJsonArray videos;
+  for (const Case& c : cases) videos.append(QJsonObject{{"link", c.link}});
+  write("official/windows/applicationList.json", QJsonObject{{"applicationList", QJsonArray()}});
+  write("official/explore/exploreContent.json",
+        QJsonObject{{"posts", QJsonArray()}, {"videos", videos}});
+  start();
+  LogCapture log;
+  ASSERT_TRUE(graph_.fetch());
+  const QVariantList kept = graph_.module->exploreVideos();
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_TRUE(QUrl(kept[0].toMap().value("link").toString()).isLocalFile());
+  EXPECT_TRUE(log.has("Video left out, no local copy:"));
+  EXPECT_TRUE(log.has("Not an https address, not fetched:"));
+  EXPECT_FALSE(server_.requestedPaths().contains("/etc/passwd"));
+}
+
+TEST(ExploreMediaStoreTest, AVideoCopiedOnceIsNotFetchedAgain) {
+  CatalogueServerProcess server;
+  ASSERT_TRUE(server.start());
+  server.trustCa();
+  QTemporaryDir folder;
+  const QString url = server.url() + "/media/explore/video-setup.avi";
+  const QString first = ExploreMediaStore(folder.path()).localUrlFor(url);
+  ASSERT_FALSE(first.isEmpty());
+
+  // A later run (a new store on the same folder) uses the copy even while the
+  // server fails; a store without one reports the failure.
+  server.setFaults(QJsonObject{{"/media/explore/video-setup.avi", QJsonObject{{"status", 500}}}});
+  EXPECT_EQ(ExploreMediaStore(folder.path()).localUrlFor(url), first);
+  EXPECT_EQ(server.requestedPaths().count("/media/explore/video-setup.avi"), 1);
+  QTemporaryDir empty;
+  LogCapture log;
+  EXPECT_TRUE(ExploreMediaStore(empty.path()).localUrlFor(url).isEmpty());
+  EXPECT_TRUE(log.has("Fail to fetch media:"));
+  EXPECT_TRUE(QDir(empty.path()).isEmpty());
+}
+
+TEST(ExploreMediaStoreTest, UnverifiedServerGivesNoCopy) {
+  CatalogueServerProcess server;
+  ASSERT_TRUE(server.start({"--cert-host", "wrong.example"}));
+  server.trustCa();
+  QTemporaryDir folder;
+  LogCapture log;
+  EXPECT_TRUE(ExploreMediaStore(folder.path())
+                  .localUrlFor(server.url() + "/media/explore/video-setup.avi")
+                  .isEmpty());
+  EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}

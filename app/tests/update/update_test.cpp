@@ -2,8 +2,10 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -30,11 +32,17 @@ namespace {
 class FakeFetcher : public CSoftwareUpdateDataFetcher {
  public:
   FakeFetcher() : CSoftwareUpdateDataFetcher(nullptr, nullptr) {}
-  bool fetchData() override { return reachable; }
+  bool fetchData() override {
+    ++fetches;
+    if (delayMs > 0) QThread::msleep(delayMs);
+    return reachable;
+  }
   QString getLatestVersion() override { return latest; }
   QString getInstallerFileUrl() override { return url; }
   QString getForceUpdateVersion() override { return force; }
   bool reachable = true;
+  std::atomic<int> fetches{0};
+  unsigned long delayMs = 0;  // the document takes this long to arrive
   QString latest, url = "https://127.0.0.1:9/installers/Tavimo/TavimoSetup.exe", force;
 };
 
@@ -252,4 +260,72 @@ TEST_F(SelfUpdate, ModuleRelaysTheManagersSignals) {
   emit downloads->taskProgress(0, 0.25);
   EXPECT_EQ(progress.count(), 1);
   EXPECT_DOUBLE_EQ(module.downloadProgress(), 0.25);
+}
+
+// A resync or "Try Again" during a check, a download or the installer's start
+// leaves it alone: no second fetch, no second download, no status change.
+struct BusyCase {
+  const char* name;
+  int finishWith;  // -1: still downloading; else the download's end (0 failed, 1 done)
+  int expected;
+};
+
+class SelfUpdateBusy : public SelfUpdate, public ::testing::WithParamInterface<BusyCase> {};
+
+TEST_P(SelfUpdateBusy, CheckReturnsAtOnce) {
+  check("1.0.0", "1.0.0", "2.0.0");
+  manager.installUpdate();
+  ASSERT_EQ(downloads->tasks.size(), 1u);
+  if (GetParam().finishWith == 1) emit downloads->taskFinished(0, true, file);
+  statuses.clear();
+  const int fetches = fetcher->fetches;
+  manager.checkUpdate();
+  EXPECT_EQ(fetcher->fetches, fetches);
+  EXPECT_TRUE(statuses.empty());
+  EXPECT_EQ(manager.getStatus(), GetParam().expected);
+  EXPECT_EQ(downloads->tasks.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, SelfUpdateBusy,
+    ::testing::Values(BusyCase{"Downloading", -1, CSoftwareUpdateEnum::Downloading},
+                      BusyCase{"Installing", 1, CSoftwareUpdateEnum::Installing}),
+    [](const ::testing::TestParamInfo<BusyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SelfUpdate, CheckDuringACheckFetchesOnce) {
+  fetcher->delayMs = 200;
+  int nested = -1;
+  QTimer::singleShot(20, [&] {
+    manager.checkUpdate();  // the resync timer while the first check waits
+    nested = manager.getStatus();
+  });
+  check("1.0.0", "1.0.0", "");
+  EXPECT_EQ(nested, CSoftwareUpdateEnum::Checking);
+  EXPECT_EQ(fetcher->fetches, 1);
+  EXPECT_EQ(statuses, (std::vector<int>{CSoftwareUpdateEnum::Checking,
+                                        CSoftwareUpdateEnum::IsLatestVersion}));
+}
+
+// Once forced, a check keeps the forced page: a failed one changes nothing, a
+// successful one that still forces emits nothing, and an update started while
+// the document is fetched is not overwritten by the check's result.
+TEST_F(SelfUpdate, ForcedUpdateStaysForcedThroughChecks) {
+  check("1.0.0", "1.0.0", "2.0.0");
+  ASSERT_EQ(manager.getStatus(), CSoftwareUpdateEnum::ForceUpdate);
+  statuses.clear();
+  fetcher->reachable = false;
+  manager.checkUpdate();
+  EXPECT_EQ(manager.getStatus(), CSoftwareUpdateEnum::ForceUpdate);
+  fetcher->reachable = true;
+  manager.checkUpdate();
+  EXPECT_EQ(manager.getStatus(), CSoftwareUpdateEnum::ForceUpdate);
+  EXPECT_TRUE(statuses.empty());
+  EXPECT_EQ(fetcher->fetches, 3);
+
+  fetcher->delayMs = 200;
+  QTimer::singleShot(20, [this] { manager.installUpdate(); });  // "Update" pressed meanwhile
+  manager.checkUpdate();
+  EXPECT_EQ(manager.getStatus(), CSoftwareUpdateEnum::Downloading);
+  EXPECT_EQ(statuses, std::vector<int>{CSoftwareUpdateEnum::Downloading});
+  EXPECT_EQ(downloads->tasks.size(), 1u);
 }

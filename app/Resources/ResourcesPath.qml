@@ -1,0 +1,51 @@
+pragma Singleton
+import QtQuick
+
+// Addresses of everything the window loads from its resources.
+QtObject {
+    readonly property string resources: "qrc:/Resources/"
+    readonly property string images: resources + "images/"
+    readonly property string pageSuffix: "Page.qml"
+
+    readonly property string connectionLostPage: "qrc:/Resources/ConnectionLostPage.qml"
+    readonly property string forcrUpdateTavimoPage: resources + "ForceUpdateTavimoPage.qml"
+    readonly property string confirmPage: resources + "ConfirmPage.qml"
+    readonly property string forceUpdatePage: resources + "ForceUpdatePage.qml"
+
+    readonly property string busyCircle: images + "busy_circle.svg"
+    readonly property string close: images + "close.svg"
+    readonly property string connectionLost: images + "connection_lost.svg"
+    readonly property string imagePlaceholder: images + "image_placeholder.svg"
+    readonly property string logo: images + "logo.svg"
+    readonly property string logoSmall: images + "logo_small.svg"
+    readonly property string menuApplications: images + "menu_applications.svg"
+    readonly property string menuApplicationsChecked: images + "menu_applications_checked.svg"
+    readonly property string menuExplore: images + "menu_explore.svg"
+    readonly property string menuExploreChecked: images + "menu_explore_checked.svg"
+    readonly property string menuFold: images + "menu_fold.svg"
+    readonly property string monitor: images + "monitor.svg"
+    readonly property string monitorChecked: images + "monitor_checked.svg"
+    readonly property string monitorInfo: images + "monitor_info.svg"
+    readonly property string moreOptions: images + "more_options.svg"
+    readonly property string moreRemove: images + "more_remove.svg"
+    readonly property string moreRemoveDisabled: images + "more_remove_disabled.svg"
+    readonly property string moreUpdate: images + "more_update.svg"
+    readonly property string moreUpdateDisabled: images + "more_update_disabled.svg"
+    readonly property string networkWarning: images + "network_warning.svg"
+    readonly property string pathArrow: images + "path_arrow.svg"
+    readonly property string settings: images + "settings.svg"
+    readonly property string settingsChecked: images + "settings_checked.svg"
+    readonly property string titleClose: images + "title_close.svg"
+    readonly property string titleMaximize: images + "title_maximize.svg"
+    readonly property string titleMinimize: images + "title_minimize.svg"
+    readonly property string titleRestore: images + "title_restore.svg"
+    readonly property string tutorial1: images + "tutorial_1.svg"
+    readonly property string tutorial2: images + "tutorial_2.svg"
+    readonly property string tutorial3: images + "tutorial_3.svg"
+    readonly property string tutorial4: images + "tutorial_4.svg"
+    readonly property string updateHint: images + "update_hint.svg"
+    readonly property string updateWarning: images + "update_warning.svg"
+    readonly property string videoPause: images + "video_pause.svg"
+    readonly property string videoPlay: images + "video_play.svg"
+    readonly property var tutorialSlides: [tutorial1, tutorial2, tutorial3, tutorial4]
+}
