@@ -33,6 +33,15 @@ Window {
     readonly property var leftPanel: shell.item ? shell.item.leftPanel : null
     readonly property var topArea: shell.item ? shell.item.topArea : null
     readonly property bool shellReady: shell.status === Loader.Ready
+    // The mask may close before the shell is there (a fast start): whichever
+    // comes last reports the applications page.
+    onShellReadyChanged: reportApplicationsPage()
+    function reportApplicationsPage() {
+        if (applicationsPageReported || !shellReady || loadingMask.opened
+                || pageSwitcher.currentTitle !== pageProperties.applicationsTitle) return
+        applicationsPageReported = true
+        applicationsPageShown()
+    }
     readonly property alias loadingMask: loadingMask
     readonly property alias confirmPopup: confirmPopup
     readonly property alias connectionLostPopup: connectionLostPopup
@@ -294,12 +303,7 @@ Window {
     LoadingPage {
         id: loadingMask
         z: 2
-        onClosed: {
-            if (mainWindow.applicationsPageReported || !mainWindow.shellReady
-                    || mainWindow.pageSwitcher.currentTitle !== pageProperties.applicationsTitle) return
-            mainWindow.applicationsPageReported = true
-            mainWindow.applicationsPageShown()
-        }
+        onClosed: mainWindow.reportApplicationsPage()
     }
 
     Loader {

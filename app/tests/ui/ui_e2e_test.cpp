@@ -61,19 +61,20 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000) {
 // One X server of the test's own.
 class Xvfb {
  public:
+  // The server picks a free display itself (-displayfd) and names it on its
+  // output, so tests that start servers at the same time never share one.
   Xvfb(int width, int height) {
-    for (display_ = 90; display_ < 190; ++display_) {
-      if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display_)) &&
-          !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(display_))) {
-        break;
-      }
-    }
-    process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start("Xvfb", {QStringLiteral(":%1").arg(display_), "-screen", "0",
+    process_.setProcessChannelMode(QProcess::SeparateChannels);
+    process_.start("Xvfb", {"-displayfd", "1", "-screen", "0",
                             QStringLiteral("%1x%2x24").arg(width).arg(height), "-nolisten", "tcp"});
-    ready_ = process_.waitForStarted(5000) &&
-             waitUntil([this] {
-               return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display_));
+    QByteArray named;
+    ready_ = process_.waitForStarted(5000) && waitUntil([&] {
+               process_.waitForReadyRead(50);
+               named += process_.readAllStandardOutput();
+               if (!named.contains('\n')) return false;
+               bool number = false;
+               display_ = named.trimmed().toInt(&number);
+               return number;
              }, 10000);
   }
   ~Xvfb() {
@@ -86,7 +87,7 @@ class Xvfb {
 
  private:
   QProcess process_;
-  int display_ = 90;
+  int display_ = -1;
   bool ready_ = false;
 };
 
