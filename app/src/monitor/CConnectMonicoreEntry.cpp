@@ -18,11 +18,18 @@ CreateMonitorControlSession sessionFactory() {
   static std::once_flag loaded;
   static CreateMonitorControlSession factory = nullptr;
   std::call_once(loaded, [] {
-    QString path = QString::fromLatin1(kMonitorControlModule);
-    if (QCoreApplication::instance() != nullptr) {
-      const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') + path;
-      if (QFile::exists(beside)) path = beside;
+    // Only the file beside the program, by its full path: a bare name would
+    // be looked up on the library search path, where another file of that
+    // name could stand.
+    const QString folder = QCoreApplication::instance() != nullptr
+                               ? QCoreApplication::applicationDirPath()
+                               : QString();
+    if (folder.isEmpty()) {
+      qWarning() << "[ CConnectMonicoreEntry::createEntry ] Cannot load"
+                 << kMonitorControlModule << "the program's folder is unknown";
+      return;
     }
+    const QString path = folder + QLatin1Char('/') + QString::fromLatin1(kMonitorControlModule);
     void* module = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
       qWarning() << "[ CConnectMonicoreEntry::createEntry ] Cannot load" << path << ::dlerror();

@@ -33,7 +33,9 @@ inline bool configureCatalogue(const QString& home, const QString& url) {
 // One Tavimo process with its output collected.
 class TavimoRun {
  public:
-  explicit TavimoRun(const QString& home, const QStringList& extra = {}) {
+  // `program`: another copy of the program (the built one by default).
+  explicit TavimoRun(const QString& home, const QStringList& extra = {},
+                     const QString& program = tavimoPath()) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("HOME", home);
@@ -45,7 +47,7 @@ class TavimoRun {
     }
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(tavimoPath(), {});
+    process_.start(program, {});
   }
   ~TavimoRun() {
     if (process_.state() != QProcess::NotRunning) {

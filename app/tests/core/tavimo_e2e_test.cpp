@@ -111,3 +111,22 @@ TEST_F(TavimoProgram, SecondStartAgainstAFrozenFirstStillEndsAndIsServedLater) {
   first.signal(SIGCONT);
   EXPECT_TRUE(first.waitForOutput("Raise main window", 5000)) << first.output().toStdString();
 }
+
+// The monitor-control module is taken from the program's own folder only: a
+// copy of the program without the module beside it finds none, even when a
+// search path (here LD_LIBRARY_PATH) holds a module of that name. It logs
+// the failed load and runs on with no monitors.
+TEST_F(TavimoProgram, MonitorControlModuleComesOnlyFromTheProgramsFolder) {
+  const QString bin = QString::fromStdString(platform::testing::binDir());
+  if (!QFile::exists(bin + "/libTavimoMonitorControl.so")) GTEST_SKIP() << "No module built";
+  const QString folder = newHome("copy");
+  const QString program = folder + "/Tavimo";
+  ASSERT_TRUE(QFile::copy(tavimoPath(), program));
+  TavimoRun run(newHome("searched"), {"LD_LIBRARY_PATH=" + bin}, program);
+  ASSERT_TRUE(run.waitForOutput("First frame shown")) << run.output().toStdString();
+  EXPECT_TRUE(run.waitForOutput("Fail to init Monicore")) << run.output().toStdString();
+  EXPECT_TRUE(run.output().contains("Cannot load \"" + folder + "/libTavimoMonitorControl.so\""))
+      << run.output().toStdString();
+  run.signal(SIGTERM);
+  EXPECT_EQ(run.waitForExit(), 0) << run.output().toStdString();
+}
