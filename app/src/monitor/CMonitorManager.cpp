@@ -10,6 +10,7 @@
 
 #include "analytics/CGoogleAnalyticsEnum.h"
 #include "analytics/CGoogleAnalyticsManager.h"
+#include "core/CProgramQuit.h"
 #include "monitor/CConnectMonicoreEntry.h"
 #include "monitor/CMonitorFirmwareVersionConverter.h"
 #include "monitor/CMonitorInfo.h"
@@ -122,7 +123,11 @@ void CMonitorManager::catchMonitors() {
 
   entry.obtainControlHandler();
   const int count = entry.getDisplayCount();
+  // A quit does not wait for every monitor's answers: the run ends after the
+  // exchange under way, and its partial result is not reported.
+  bool quit = false;
   for (int index = 0; index < count; ++index) {
+    if ((quit = CProgramQuit::isQuitting())) break;
     entry.loadDisplayInfo(index);
     if (!entry.getVendorCode().contains(kMakerVendorCode, Qt::CaseSensitive)) continue;
 
@@ -135,6 +140,7 @@ void CMonitorManager::catchMonitors() {
     properties.verticalFrequency = frequencyText(rate);
     properties.positionX = entry.getPositionX();
     properties.positionY = entry.getPositionY();
+    if ((quit = CProgramQuit::isQuitting())) break;
     const int raw = d->getFirmwareVersionRawValue(index);
     properties.firmwareVersion = d->firmwareVersionConverter->convert(raw, properties.modelName);
 
@@ -149,6 +155,11 @@ void CMonitorManager::catchMonitors() {
     names.insert(properties.modelName);
     if (d->reportConnected) reportNames.append(properties.modelName);
     if (static_cast<int>(monitors.size()) == kMaxMonitors) break;
+  }
+
+  if (quit) {
+    qInfo() << "[" << "CMonitorManager::catchMonitors" << "]" << "Quit during the discovery";
+    return;
   }
 
   std::shared_ptr<CGoogleAnalyticsManager> analytics;

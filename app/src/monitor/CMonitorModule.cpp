@@ -4,6 +4,7 @@
 #include <mutex>
 #include <utility>
 
+#include "core/CProgramQuit.h"
 #include "monitor/CMonitorManager.h"
 
 class CMonitorModulePrivate {
@@ -27,6 +28,7 @@ CMonitorModule::CMonitorModule(std::shared_ptr<CMonitorManager> manager,
   // quits, after any running discovery has ended.
   if (QCoreApplication* app = QCoreApplication::instance()) {
     connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+      CProgramQuit::mark();  // a running discovery ends after its current exchange
       std::lock_guard<std::mutex> lock(d->syncMutex);
       if (d->manager) d->manager->releaseMonitorControl();
     }, Qt::DirectConnection);

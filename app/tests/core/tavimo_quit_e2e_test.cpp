@@ -16,6 +16,7 @@
 
 #include "CatalogueServerProcess.h"
 #include "TavimoRun.h"
+#include "platform/desk.h"
 #include "platform/testing/testenv.h"
 
 namespace {
@@ -167,6 +168,29 @@ INSTANTIATE_TEST_SUITE_P(Table, TavimoSignals,
                                            SignalCase{"SIGINT", SIGINT},
                                            SignalCase{"SIGHUP", SIGHUP}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A discovery whose monitors answer slowly (each DDC/CI get takes 3 s) runs
+// when the quit comes: the quit ends it after the get under way instead of
+// waiting for every monitor's answers (four more gets, 12 s).
+TEST_F(TavimoQuit, QuitDuringASlowDiscoveryEndsItAfterTheCurrentGet) {
+  platform::Json desk = platform::Json::parse(platform::testing::readFile(TAVIMO_SAMPLE_DESK));
+  const int getMs = static_cast<int>(3000 / platform::timeScale());
+  for (auto& adapter : desk["adapters"]) {
+    for (auto& monitor : adapter["monitors"]) {
+      if (monitor.contains("ddc")) monitor["ddc"]["latencyMs"] = {{"get", getMs}, {"set", 0}};
+    }
+  }
+  platform::testing::ScopedDesk scoped(desk);
+  TavimoRun run(home_);
+  ASSERT_TRUE(run.waitForOutput("Monitor index:  0", 60000)) << run.output().toStdString();
+  QElapsedTimer clock;
+  clock.start();
+  run.signal(SIGTERM);
+  EXPECT_EQ(run.waitForExit(60000), 0) << run.output().toStdString();
+  EXPECT_LT(clock.elapsed(), 9000) << run.output().toStdString();
+  EXPECT_FALSE(run.output().contains("Monitor index:  3")) << run.output().toStdString();
+  EXPECT_EQ(platform::testing::endServicesOfThisTest(5000, "Pirrel.exe"), 0);
+}
 
 // `Tavimo | head -1`: the reader goes away, the log echo's writes fail, and
 // the program runs on until it is asked to quit.
