@@ -35,6 +35,7 @@ class CSoftwareUpdateManagerPrivate {
   void handleFinished(int index, bool success) {
     if (index != 0) return;
     if (!success) {
+      temporaryDir->setAutoRemove(true);  // no installer will run from it
       setStatus(CSoftwareUpdateEnum::InstallUpdate);
       return;
     }
@@ -57,6 +58,7 @@ class CSoftwareUpdateManagerPrivate {
       setStatus(CSoftwareUpdateEnum::InstallUpdate);
       return;
     }
+    installerStarted = true;
     QCoreApplication::quit();
   }
 
@@ -73,6 +75,8 @@ class CSoftwareUpdateManagerPrivate {
   int status = CSoftwareUpdateEnum::Check;
   double downloadProgress = 0.0;
   bool checking = false;  // a check is waiting for the document
+  // The installer runs from the temporary folder, which then outlives us.
+  bool installerStarted = false;
 };
 
 CSoftwareUpdateManager::CSoftwareUpdateManager(
@@ -202,6 +206,11 @@ void CSoftwareUpdateManager::setGoogleAnalyticsManager(
   d_->analytics = std::move(manager);
 }
 
-void CSoftwareUpdateManager::cancel() { d_->downloadManager->stopAllTasks(); }
+void CSoftwareUpdateManager::cancel() {
+  d_->downloadManager->stopAllTasks();
+  // The program is quitting: unless the installer has started, nothing will
+  // run from the folder, so it goes with the program.
+  if (!d_->installerStarted) d_->temporaryDir->setAutoRemove(true);
+}
 
 double CSoftwareUpdateManager::getProgress() { return d_->downloadProgress; }

@@ -50,7 +50,9 @@ class CSoftwareUpdateManager : public QObject {
   // IsLatestVersion back to Check; nothing in any other status.
   virtual void resetStatus();
   virtual void setGoogleAnalyticsManager(std::shared_ptr<CGoogleAnalyticsManager> manager);
-  // Asks a running download to stop; it then ends as a failure.
+  // Asks a running download to stop; it then ends as a failure. Called as
+  // the program quits: the temporary folder goes with it unless the
+  // installer has started from it.
   virtual void cancel();
   virtual double getProgress();
 

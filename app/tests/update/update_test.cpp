@@ -249,6 +249,52 @@ TEST_F(SelfUpdate, FailedForcedDownloadOffersTheUpdateAgain) {
   EXPECT_TRUE(analytics->types.empty());
 }
 
+// The temporary folder outlives the program only for an installer that
+// runs from it: a download that fails, or a quit (the Controller's cancel)
+// before the installer has started, leaves nothing behind.
+struct FolderCase {
+  const char* name;
+  bool downloaded;  // the download has ended well (Installing)
+  bool quit;        // the program quits (cancel) rather than the download failing
+};
+
+class SelfUpdateFolder : public SelfUpdate, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(SelfUpdateFolder, FolderGoesWhenNoInstallerRunsFromIt) {
+  check("2.0.0", "1.0.0", "");
+  manager.installUpdate();
+  ASSERT_EQ(downloads->tasks.size(), 1u);
+  ASSERT_FALSE(folder->autoRemove());
+  if (GetParam().downloaded) {
+    emit downloads->taskFinished(0, true, file);
+    ASSERT_EQ(manager.getStatus(), CSoftwareUpdateEnum::Installing);
+  }
+  if (GetParam().quit) {
+    manager.cancel();
+  } else {
+    emit downloads->taskFinished(0, false, file);
+  }
+  EXPECT_TRUE(folder->autoRemove());
+  EXPECT_TRUE(runner->started.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SelfUpdateFolder,
+                         ::testing::Values(FolderCase{"DownloadFailed", false, false},
+                                           FolderCase{"QuitWhileDownloading", false, true},
+                                           FolderCase{"QuitBeforeTheInstallerStarted", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The installer runs from the folder after the program has quit.
+TEST_F(SelfUpdate, StartedInstallerKeepsTheFolderThroughTheQuit) {
+  check("2.0.0", "1.0.0", "");
+  manager.installUpdate();
+  ASSERT_EQ(downloads->tasks.size(), 1u);
+  emit downloads->taskFinished(0, true, file);
+  QTRY_COMPARE_WITH_TIMEOUT(runner->started.size(), size_t{1}, 3000);
+  manager.cancel();  // the quit that follows the start
+  EXPECT_FALSE(folder->autoRemove());
+}
+
 TEST_F(SelfUpdate, ModuleRelaysTheManagersSignals) {
   auto shared = std::shared_ptr<CSoftwareUpdateManager>(&manager, [](CSoftwareUpdateManager*) {});
   CSoftwareUpdateModule module(shared);
