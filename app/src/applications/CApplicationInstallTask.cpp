@@ -4,6 +4,7 @@
 
 #include "applications/CHyperExecutableRunner.h"
 #include "applications/CWindowsUninstaller.h"
+#include "core/CProgramQuit.h"
 #include "core/CQFileConnector.h"
 
 CApplicationInstallTask::CApplicationInstallTask(int index, std::shared_ptr<CQFileConnector> file,
@@ -20,7 +21,8 @@ CApplicationInstallTask::~CApplicationInstallTask() = default;
 
 void CApplicationInstallTask::runTask() {
   const int result = runner_ ? runner_->run(program_, arguments_) : -1;
-  if (removeAfterRun_ && file_ && !file_->remove()) {
+  // At a quit the installer may still run from its file: it stays.
+  if (removeAfterRun_ && file_ && !CProgramQuit::isQuitting() && !file_->remove()) {
     qWarning() << "[ CApplicationInstallTask::runTask ]"
                << "Cannot remove file:" << file_->fileName();
   }

@@ -9,7 +9,8 @@
 class CHyperExecutableRunner {
  public:
   // Starts the program, waits without a time limit and returns its exit code;
-  // -1 when it cannot be started or its code cannot be read.
+  // -1 when it cannot be started or its code cannot be read, and at once
+  // when the program quits meanwhile (the started program runs on).
   virtual int run(const QString& program, const QStringList& arguments) = 0;
   // Starts the program and returns at once, keeping nothing of it. False
   // (and logged) when it could not be started.

@@ -2,7 +2,10 @@
 
 #include <QDebug>
 
+#include <chrono>
 #include <string>
+
+#include "core/CProgramQuit.h"
 
 #include "platform/process.h"
 
@@ -33,7 +36,20 @@ int CWindowsExecutableRunner::run(const QString& program, const QStringList& arg
                << QString::fromStdString(error);
     return -1;
   }
-  return platform::process::waitForExit(*pid).value_or(-1);
+  // No time limit, but a quit does not wait: the program runs on by itself.
+  constexpr int kStepMs = 200;
+  for (;;) {
+    const auto asked = std::chrono::steady_clock::now();
+    if (const auto code = platform::process::waitForExit(*pid, kStepMs)) return *code;
+    if (CProgramQuit::isQuitting()) {
+      qInfo() << "[ CWindowsExecutableRunner::run ]" << "Quit while" << program << "runs";
+      return -1;
+    }
+    // An answer long before the step is up: its exit code cannot be read.
+    if (std::chrono::steady_clock::now() - asked < std::chrono::milliseconds(kStepMs / 2)) {
+      return -1;
+    }
+  }
 }
 
 bool CWindowsExecutableRunner::runDetached(const QString& program, const QStringList& arguments) {

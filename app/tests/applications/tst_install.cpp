@@ -6,9 +6,14 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include "ApplicationsTestSupport.h"
 #include "LogCapture.h"
@@ -17,6 +22,7 @@
 #include "applications/CApplicationInstallTask.h"
 #include "applications/CWindowsExecutableRunner.h"
 #include "applications/CWindowsUninstaller.h"
+#include "core/CProgramQuit.h"
 #include "core/CQFileConnector.h"
 #include "platform/desk.h"
 #include "platform/testing/testenv.h"
@@ -124,6 +130,40 @@ TEST_F(RunnerProcessTest, DetachedStartReturnsAtOnce) {
   CWindowsExecutableRunner runner;
   EXPECT_TRUE(runner.runDetached(recorder(), {"x y"}));
   EXPECT_TRUE(waitFor([&] { return recorded() == QStringList{"x y"}; }));
+}
+
+// A quit does not wait for an installer that is still running: the task
+// reports at once and the installer runs on, its file kept.
+TEST_F(RunnerProcessTest, QuitStopsWaitingForARunningInstallerAndKeepsItsFile) {
+  const QString installer = QString::fromStdString(dir.file("Slow.exe"));
+  testing_::writeFile(installer.toStdString(),
+                      "#!/bin/sh\necho $$ > \"$0.pid\"\nexec sleep 30\n");
+  auto file = std::make_shared<CQFileConnector>();
+  file->setFileName(installer);
+  CApplicationInstallTask task(2, file, std::make_shared<CWindowsExecutableRunner>(), installer,
+                               {});
+  QSignalSpy finished(&task, &CApplicationInstallTask::installFinished);
+  std::thread quit([&] {
+    for (int i = 0; i < 500 && !QFile::exists(installer + ".pid"); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    CProgramQuit::mark();
+  });
+  QElapsedTimer clock;
+  clock.start();
+  task.run();
+  quit.join();
+  CProgramQuit::resetForTest();
+  EXPECT_LT(clock.elapsed(), 15000);
+  ASSERT_EQ(finished.count(), 1);
+  EXPECT_EQ(finished.at(0).at(1).toInt(), -1);
+  EXPECT_TRUE(QFile::exists(installer));
+  QFile pidFile(installer + ".pid");
+  ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+  const pid_t pid = static_cast<pid_t>(pidFile.readAll().trimmed().toInt());
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(::kill(pid, 0), 0);  // still running
+  ::kill(pid, SIGKILL);
 }
 
 TEST(InstallTaskTest, RunsTheInstallerThenRemovesItAndReportsTheCode) {
