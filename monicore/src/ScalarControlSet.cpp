@@ -40,13 +40,9 @@ typename Map::mapped_type Lookup(const Map& map, const Key& key) {
   return it == map.end() ? static_cast<typename Map::mapped_type>(0) : it->second;
 }
 
-Client::GammaType GammaTypeOf(Gamma kind, const DisplayCommander& commander) {
-  return Lookup(GammaTypeMap(), std::make_pair(kind, commander.userColorMode.load()));
-}
+Client::GammaType GammaTypeOf(Gamma kind, uint8_t mode) { return Lookup(GammaTypeMap(), std::make_pair(kind, mode)); }
 
-Client::UserColorMode CachedMode(const DisplayCommander& commander) {
-  return static_cast<Client::UserColorMode>(commander.userColorMode.load());
-}
+Client::UserColorMode CachedMode(uint8_t mode) { return static_cast<Client::UserColorMode>(mode); }
 
 Client::ScalerType ScalerOf(ScalarType type) { return static_cast<Client::ScalerType>(static_cast<int>(type)); }
 
@@ -60,8 +56,11 @@ int ScalarControlSet::Forward(ErrorType& error, bool needsMode, Call&& call) {
   int answer = 0;
   DisplayCommander* commander = USBHubTarget(error, &answer);
   if (!commander) return answer;
-  if (needsMode && commander->userColorMode.load() == 0) return 1;
-  return call(*commander, *commander->usbHubClient);
+  // One reading of the cached mode serves both the check and the packet, so a
+  // mode read failing on another thread meanwhile cannot slip a 0 in between.
+  const uint8_t cached = commander->userColorMode.load();
+  if (needsMode && cached == 0) return 1;
+  return call(*commander, *commander->usbHubClient, cached);
 }
 
 int ScalarControlSet::GetCapabilityString(std::string& capabilities, ErrorType& error) {
@@ -73,7 +72,7 @@ int ScalarControlSet::GetCapabilityString(std::string& capabilities, ErrorType& 
 }
 
 int ScalarControlSet::SetCurrentUserColorMode(UserColorMode mode, ErrorType& error) {
-  return Forward(error, kAnyMode, [&](DisplayCommander& c, Client& client) {
+  return Forward(error, kAnyMode, [&](DisplayCommander& c, Client& client, uint8_t) {
     if (mode == UserColorModeNone) return 1;
     c.userColorMode = static_cast<uint8_t>(mode);
     auto value = static_cast<Client::UserColorMode>(static_cast<int>(mode));
@@ -82,7 +81,7 @@ int ScalarControlSet::SetCurrentUserColorMode(UserColorMode mode, ErrorType& err
 }
 
 int ScalarControlSet::GetCurrentUserColorMode(UserColorMode& mode, ErrorType& error) {
-  return Forward(error, kAnyMode, [&](DisplayCommander& c, Client& client) {
+  return Forward(error, kAnyMode, [&](DisplayCommander& c, Client& client, uint8_t) {
     Client::UserColorMode read = Client::UserColorModeNone;
     const int result = client.GetCurrentUserColorMode(c.usbHubRecord, read);
     const uint8_t byte = static_cast<uint8_t>(read & 0xFF);
@@ -93,7 +92,7 @@ int ScalarControlSet::GetCurrentUserColorMode(UserColorMode& mode, ErrorType& er
 }
 
 int ScalarControlSet::SetupUserCalibrationData(CalibrationSetup setup, ErrorType& error) {
-  return Forward(error, kAnyMode, [&](DisplayCommander& c, Client& client) {
+  return Forward(error, kAnyMode, [&](DisplayCommander& c, Client& client, uint8_t) {
     auto value = static_cast<Client::SetupCalibrationData>(static_cast<int>(setup));
     return client.SetupUserCalibrationData(c.usbHubRecord, value);
   });
@@ -101,47 +100,47 @@ int ScalarControlSet::SetupUserCalibrationData(CalibrationSetup setup, ErrorType
 
 int ScalarControlSet::SetUserCalibrationPreGamma(ScalarType type, std::function<double(double)> curve,
                                                  ErrorType& error) {
-  return Forward(error, kNeedsMode, [&](DisplayCommander& c, Client& client) {
+  return Forward(error, kNeedsMode, [&](DisplayCommander& c, Client& client, uint8_t cached) {
     Client::ScalerType scaler = ScalerOf(type);
     Client::GammaSetColorType colour = Client::GammaSetColorChannel0;
-    Client::GammaType gamma = GammaTypeOf(Gamma::Pre, c);
+    Client::GammaType gamma = GammaTypeOf(Gamma::Pre, cached);
     return client.SetUserCalibrationGamma(c.usbHubRecord, scaler, colour, gamma, std::move(curve));
   });
 }
 
 int ScalarControlSet::SetUserCalibrationPostGamma(ScalarType type, GammaColorType colourType,
                                                   std::function<double(double)> curve, ErrorType& error) {
-  return Forward(error, kNeedsMode, [&](DisplayCommander& c, Client& client) {
+  return Forward(error, kNeedsMode, [&](DisplayCommander& c, Client& client, uint8_t cached) {
     Client::ScalerType scaler = ScalerOf(type);
     Client::GammaSetColorType colour = Lookup(SetColourMap(), static_cast<int>(colourType));
-    Client::GammaType gamma = GammaTypeOf(Gamma::Post, c);
+    Client::GammaType gamma = GammaTypeOf(Gamma::Post, cached);
     return client.SetUserCalibrationGamma(c.usbHubRecord, scaler, colour, gamma, std::move(curve));
   });
 }
 
 int ScalarControlSet::GetUserCalibrationPreGamma(ScalarType type, std::vector<double>& values, ErrorType& error) {
-  return Forward(error, kNeedsMode, [&](DisplayCommander& c, Client& client) {
+  return Forward(error, kNeedsMode, [&](DisplayCommander& c, Client& client, uint8_t cached) {
     Client::ScalerType scaler = ScalerOf(type);
     Client::GammaGetColorType colour = Client::GammaGetColorChannel0;
-    Client::GammaType gamma = GammaTypeOf(Gamma::Pre, c);
+    Client::GammaType gamma = GammaTypeOf(Gamma::Pre, cached);
     return client.GetUserCalibrationGamma(c.usbHubRecord, scaler, colour, gamma, values);
   });
 }
 
 int ScalarControlSet::GetUserCalibrationPostGamma(ScalarType type, GammaColorType colourType,
                                                   std::vector<double>& values, ErrorType& error) {
-  return Forward(error, kNeedsMode, [&](DisplayCommander& c, Client& client) {
+  return Forward(error, kNeedsMode, [&](DisplayCommander& c, Client& client, uint8_t cached) {
     Client::ScalerType scaler = ScalerOf(type);
     Client::GammaGetColorType colour = Lookup(GetColourMap(), static_cast<int>(colourType));
-    Client::GammaType gamma = GammaTypeOf(Gamma::Post, c);
+    Client::GammaType gamma = GammaTypeOf(Gamma::Post, cached);
     return client.GetUserCalibrationGamma(c.usbHubRecord, scaler, colour, gamma, values);
   });
 }
 
 int ScalarControlSet::SetUserCalibrationMatrix(ScalarType type, std::vector<std::vector<double>>& matrix,
                                                ErrorType& error) {
-  return Forward(error, kNeedsMode, [&](DisplayCommander& c, Client& client) {
-    Client::UserColorMode mode = CachedMode(c);
+  return Forward(error, kNeedsMode, [&](DisplayCommander& c, Client& client, uint8_t cached) {
+    Client::UserColorMode mode = CachedMode(cached);
     Client::ScalerType scaler = ScalerOf(type);
     return client.SetUserCalibrationMatrix(c.usbHubRecord, mode, scaler, matrix);
   });
@@ -149,36 +148,36 @@ int ScalarControlSet::SetUserCalibrationMatrix(ScalarType type, std::vector<std:
 
 int ScalarControlSet::GetUserCalibrationMatrix(ScalarType type, std::vector<std::vector<double>>& matrix,
                                                ErrorType& error) {
-  return Forward(error, kNeedsMode, [&](DisplayCommander& c, Client& client) {
-    Client::UserColorMode mode = CachedMode(c);
+  return Forward(error, kNeedsMode, [&](DisplayCommander& c, Client& client, uint8_t cached) {
+    Client::UserColorMode mode = CachedMode(cached);
     Client::ScalerType scaler = ScalerOf(type);
     return client.GetUserCalibrationMatrix(c.usbHubRecord, mode, scaler, matrix);
   });
 }
 
 int ScalarControlSet::SetupRgbPattern(RgbPatternMode pattern, int r, int g, int b, ErrorType& error) {
-  return Forward(error, kAnyMode, [&](DisplayCommander& c, Client& client) {
+  return Forward(error, kAnyMode, [&](DisplayCommander& c, Client& client, uint8_t) {
     auto value = static_cast<Client::RgbPatternMode>(static_cast<int>(pattern));
     return client.SetupRgbPattern(c.usbHubRecord, value, r, g, b);
   });
 }
 
 int ScalarControlSet::SetCalibrationTime(tm& time, ErrorType& error) {
-  return Forward(error, kNeedsMode, [&](DisplayCommander& c, Client& client) {
-    Client::UserColorMode mode = CachedMode(c);
+  return Forward(error, kNeedsMode, [&](DisplayCommander& c, Client& client, uint8_t cached) {
+    Client::UserColorMode mode = CachedMode(cached);
     return client.SetCalibrationTime(c.usbHubRecord, mode, time);
   });
 }
 
 int ScalarControlSet::GetCalibrationTime(tm& time, ErrorType& error) {
-  return Forward(error, kNeedsMode, [&](DisplayCommander& c, Client& client) {
-    Client::UserColorMode mode = CachedMode(c);
+  return Forward(error, kNeedsMode, [&](DisplayCommander& c, Client& client, uint8_t cached) {
+    Client::UserColorMode mode = CachedMode(cached);
     return client.GetCalibrationTime(c.usbHubRecord, mode, time);
   });
 }
 
 int ScalarControlSet::GetCalibrationTime(UserColorMode mode, tm& time, ErrorType& error) {
-  return Forward(error, kAnyMode, [&](DisplayCommander& c, Client& client) {
+  return Forward(error, kAnyMode, [&](DisplayCommander& c, Client& client, uint8_t) {
     if (mode == UserColorModeNone) return 1;
     auto given = static_cast<Client::UserColorMode>(static_cast<int>(mode));
     return client.GetCalibrationTime(c.usbHubRecord, given, time);
@@ -186,37 +185,37 @@ int ScalarControlSet::GetCalibrationTime(UserColorMode mode, tm& time, ErrorType
 }
 
 int ScalarControlSet::ClearUserCalibrationUniformityData(ErrorType& error) {
-  return Forward(error, kNeedsMode, [&](DisplayCommander& c, Client& client) {
-    Client::UserColorMode mode = CachedMode(c);
+  return Forward(error, kNeedsMode, [&](DisplayCommander& c, Client& client, uint8_t cached) {
+    Client::UserColorMode mode = CachedMode(cached);
     return client.ClearUserCalibrationUniformityData(c.usbHubRecord, mode);
   });
 }
 
 int ScalarControlSet::SetupUserCalibrationUniformityData(_UserCalibrationUniformityData& data, ErrorType& error) {
-  return Forward(error, kNeedsMode, [&](DisplayCommander& c, Client& client) {
+  return Forward(error, kNeedsMode, [&](DisplayCommander& c, Client& client, uint8_t cached) {
     if (!data.first || !data.second || !data.third) return -1;
-    Client::UserColorMode mode = CachedMode(c);
+    Client::UserColorMode mode = CachedMode(cached);
     return client.SetupUserCalibrationUniformityData(c.usbHubRecord, mode, *data.first, *data.second, *data.third);
   });
 }
 
 int ScalarControlSet::SaveUserCalibrationUniformityData(ErrorType& error) {
-  return Forward(error, kAnyMode, [&](DisplayCommander& c, Client& client) {
+  return Forward(error, kAnyMode, [&](DisplayCommander& c, Client& client, uint8_t) {
     return client.SaveUserCalibrationUniformityData(c.usbHubRecord);
   });
 }
 
 int ScalarControlSet::SetUserCalibrationUniformity(UserCalibrationUniformity value, ErrorType& error) {
-  return Forward(error, kNeedsMode, [&](DisplayCommander& c, Client& client) {
-    Client::UserColorMode mode = CachedMode(c);
+  return Forward(error, kNeedsMode, [&](DisplayCommander& c, Client& client, uint8_t cached) {
+    Client::UserColorMode mode = CachedMode(cached);
     auto clientValue = static_cast<Client::UserCalibrationUniformity>(static_cast<int>(value));
     return client.SetUserCalibrationUniformity(c.usbHubRecord, mode, clientValue);
   });
 }
 
 int ScalarControlSet::GetUserCalibrationUniformity(UserCalibrationUniformity& value, ErrorType& error) {
-  return Forward(error, kNeedsMode, [&](DisplayCommander& c, Client& client) {
-    Client::UserColorMode mode = CachedMode(c);
+  return Forward(error, kNeedsMode, [&](DisplayCommander& c, Client& client, uint8_t cached) {
+    Client::UserColorMode mode = CachedMode(cached);
     auto read = static_cast<Client::UserCalibrationUniformity>(0);
     const int result = client.GetUserCalibrationUniformity(c.usbHubRecord, mode, read);
     value = static_cast<UserCalibrationUniformity>(static_cast<int>(read) & 0xFF);
@@ -226,34 +225,34 @@ int ScalarControlSet::GetUserCalibrationUniformity(UserCalibrationUniformity& va
 
 int ScalarControlSet::DecodeCharPreGammaToDoublePreGamma(ScalarType& type, std::vector<unsigned char>& bytes,
                                                          std::vector<double>& values, ErrorType& error) {
-  return Forward(error, kNeedsMode, [&](DisplayCommander& c, Client& client) {
+  return Forward(error, kNeedsMode, [&](DisplayCommander&, Client& client, uint8_t cached) {
     Client::ScalerType scaler = ScalerOf(type);
-    Client::GammaType gamma = GammaTypeOf(Gamma::Pre, c);
+    Client::GammaType gamma = GammaTypeOf(Gamma::Pre, cached);
     return client.DecodeCharGammaToDoubleGamma(scaler, gamma, bytes, values);
   });
 }
 
 int ScalarControlSet::DecodeCharPostGammaToDoublePostGamma(ScalarType& type, std::vector<unsigned char>& bytes,
                                                            std::vector<double>& values, ErrorType& error) {
-  return Forward(error, kNeedsMode, [&](DisplayCommander& c, Client& client) {
+  return Forward(error, kNeedsMode, [&](DisplayCommander&, Client& client, uint8_t cached) {
     Client::ScalerType scaler = ScalerOf(type);
-    Client::GammaType gamma = GammaTypeOf(Gamma::Post, c);
+    Client::GammaType gamma = GammaTypeOf(Gamma::Post, cached);
     return client.DecodeCharGammaToDoubleGamma(scaler, gamma, bytes, values);
   });
 }
 
 int ScalarControlSet::GetPreGammaStep(ScalarType& type, int& step, ErrorType& error) {
-  return Forward(error, kNeedsMode, [&](DisplayCommander& c, Client& client) {
+  return Forward(error, kNeedsMode, [&](DisplayCommander&, Client& client, uint8_t cached) {
     Client::ScalerType scaler = ScalerOf(type);
-    Client::GammaType gamma = GammaTypeOf(Gamma::Pre, c);
+    Client::GammaType gamma = GammaTypeOf(Gamma::Pre, cached);
     return client.GetGammaStep(scaler, gamma, step);
   });
 }
 
 int ScalarControlSet::GetPostGammaStep(ScalarType& type, int& step, ErrorType& error) {
-  return Forward(error, kNeedsMode, [&](DisplayCommander& c, Client& client) {
+  return Forward(error, kNeedsMode, [&](DisplayCommander&, Client& client, uint8_t cached) {
     Client::ScalerType scaler = ScalerOf(type);
-    Client::GammaType gamma = GammaTypeOf(Gamma::Post, c);
+    Client::GammaType gamma = GammaTypeOf(Gamma::Post, cached);
     return client.GetGammaStep(scaler, gamma, step);
   });
 }

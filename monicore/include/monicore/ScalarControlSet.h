@@ -93,7 +93,7 @@ class ScalarControlSet : public DisplayFunctionBaseSet {
   int GetPostGammaStep(ScalarType& type, int& step, ErrorType& error);
 
  private:
-  // Runs call(commander, client) when the guard lets the operation through
+  // Runs call(commander, client, cached mode) when the guard lets the operation through
   // (with needsMode, only once a user colour mode is cached); else the
   // guard's answer.
   template <class Call>
