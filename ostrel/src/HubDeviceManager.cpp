@@ -41,7 +41,7 @@ bool sameIdentity(const HubDisplayRecord& r, const MonitorIdentity& id) {
 }
 
 void setVcpWithVerification(int device, HubJob& job) {
-  const auto started = std::chrono::steady_clock::now();
+  platform::rpc::VerifyBudget budget;  // one peer's job never holds its hub (and a refresh, every hub) long
   bool written;
   {
     std::lock_guard<std::mutex> io(IoLock());
@@ -54,15 +54,6 @@ void setVcpWithVerification(int device, HubJob& job) {
   job.result = kExchangeFailed;
   const int attempts = BoundedRetryCount(job.retryCount) - 1;
   const int delayMs = BoundedRetryDelayMs(job.retryDelayMs);
-  // The whole verification stays within kMaxVerifyMs, so one peer's job
-  // cannot hold its hub (and a refresh that waits for it, every hub) for
-  // long: the pauses count as asked, the exchanges as long as they took.
-  int64_t pausedMs = 0;
-  auto spentMs = [&] {
-    const auto elapsed = std::chrono::steady_clock::now() - started;
-    return pausedMs + std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() -
-           static_cast<int64_t>(static_cast<double>(pausedMs) * platform::timeScale());
-  };
   for (int attempt = 0; attempt < attempts; ++attempt) {
     int current = 0, maximum = 0;
     bool read;
@@ -74,9 +65,8 @@ void setVcpWithVerification(int device, HubJob& job) {
       job.result = kOk;
       return;
     }
-    if (spentMs() + delayMs > kMaxVerifyMs) return;
-    platform::sleepFor(delayMs);
-    pausedMs += delayMs;
+    if (!budget.allowsPause(delayMs)) return;
+    budget.pause(delayMs);
     std::lock_guard<std::mutex> io(IoLock());
     HubSetVcp(device, job.vcpCode, job.value);
   }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/rpc/verification.h"
+
 namespace ostrel {
 
 // Result codes of the interface.
@@ -33,9 +35,9 @@ enum HubOperation : int {
 
 // Bounds on what a peer sends: verification pacing of a write, raw command
 // sizes, command delays, the capability text and firmware images.
-constexpr int kMaxRetryDelayMs = 10000;
-constexpr int kMaxRetryCount = 100;
-constexpr int64_t kMaxVerifyMs = 30000;  // one verified write in all, as on the video port
+using platform::rpc::kMaxRetryCount;    // verification rounds, as on the video port
+using platform::rpc::kMaxRetryDelayMs;
+using platform::rpc::kMaxVerifyMs;      // one verified write in all
 constexpr int kMaxCommandDelayMs = 10000;
 constexpr size_t kMinCommandBytes = 1;
 constexpr size_t kMaxCommandBytes = 128;

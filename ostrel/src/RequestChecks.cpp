@@ -43,8 +43,8 @@ bool ReplyLengthAllowed(int32_t replyLength) {
   return replyLength >= kMinReplyLength && replyLength <= kMaxReplyLength;
 }
 
-int BoundedRetryDelayMs(int retryDelayMs) { return std::clamp(retryDelayMs, 0, kMaxRetryDelayMs); }
-int BoundedRetryCount(int retryCount) { return std::clamp(retryCount, 0, kMaxRetryCount); }
+int BoundedRetryDelayMs(int retryDelayMs) { return platform::rpc::boundedRetryDelayMs(retryDelayMs); }
+int BoundedRetryCount(int retryCount) { return platform::rpc::boundedRetryCount(retryCount); }
 int BoundedCommandDelayMs(int delayMs) { return std::clamp(delayMs, 0, kMaxCommandDelayMs); }
 
 }  // namespace ostrel

@@ -79,21 +79,13 @@ void RunJob(mc::PhysicalMonitorHandle handle, VcpJob& job) {
     }
     case 1: {
       const uint32_t value = static_cast<uint32_t>(job.value);
-      const auto setStarted = std::chrono::steady_clock::now();
+      platform::rpc::VerifyBudget budget;
       job.result = mc::setVcpFeature(handle, job.vcpCode, value) ? 0 : -6;
       if (!job.verify) return;
       // The peer's fields decide how long this monitor's worker is busy, so
       // they are bounded here (the job itself keeps what was sent).
-      const int retryDelayMs = std::clamp(job.retryDelayMs, 0, kMaxRetryDelayMs);
-      const int retryCount = std::min(job.retryCount, kMaxRetryCount);
-      // The whole verification stays within kMaxVerifyMs: the pauses count
-      // as asked, the exchanges with the monitor as long as they took.
-      int64_t pausedMs = 0;
-      auto spentMs = [&] {
-        const auto elapsed = std::chrono::steady_clock::now() - setStarted;
-        return pausedMs + std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() -
-               static_cast<int64_t>(static_cast<double>(pausedMs) * platform::timeScale());
-      };
+      const int retryDelayMs = platform::rpc::boundedRetryDelayMs(job.retryDelayMs);
+      const int retryCount = platform::rpc::boundedRetryCount(job.retryCount);
       job.result = -6;
       if (retryCount < 2) return;
       int count = 0;
@@ -103,12 +95,11 @@ void RunJob(mc::PhysicalMonitorHandle handle, VcpJob& job) {
           job.result = 0;
           return;
         }
-        if (spentMs() + retryDelayMs > kMaxVerifyMs) {
+        if (!budget.allowsPause(retryDelayMs)) {
           job.result = -6;
           return;
         }
-        platform::sleepFor(retryDelayMs);
-        pausedMs += retryDelayMs;
+        budget.pause(retryDelayMs);
         mc::setVcpFeature(handle, job.vcpCode, value);
         if (++count >= retryCount - 1) {
           job.result = -6;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/monitorconfig.h"
+#include "platform/rpc/verification.h"
 
 namespace pirrel {
 
@@ -52,13 +53,11 @@ struct VcpJob {
   bool verify = false;
 };
 
-// Bounds applied to a peer's verification fields before a worker uses them.
-constexpr int kMaxRetryDelayMs = 10000;
-constexpr int kMaxRetryCount = 100;
-// A verified set ends within this time in all (first set, reads, pauses and
-// further sets), whatever the peer asked: the monitor's worker, and every
-// caller queued behind it, is never held for the 100 x 10 s of the bounds.
-constexpr int64_t kMaxVerifyMs = 30000;
+// Bounds applied to a peer's verification fields before a worker uses them
+// (the same for both services).
+using platform::rpc::kMaxRetryCount;
+using platform::rpc::kMaxRetryDelayMs;
+using platform::rpc::kMaxVerifyMs;
 
 class MonitorStore {
  public:
