@@ -119,14 +119,7 @@ inline std::string sealedHex(std::vector<uint8_t> packet) {
   return platform::toHex(packet);
 }
 
-inline std::vector<int> runningOstrels() {
-  std::vector<int> pids;
-  for (int pid : platform::rpc::peerProcessIds()) {
-    auto image = platform::process::imageName(pid);
-    if (image && *image == "Ostrel.exe") pids.push_back(pid);
-  }
-  return pids;
-}
+inline std::vector<int> runningOstrels() { return pirreltest::runningServices("Ostrel.exe"); }
 
 using pirreltest::editMonitor;
 using pirreltest::waitUntil;

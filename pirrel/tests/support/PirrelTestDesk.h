@@ -127,11 +127,12 @@ inline bool setsOverlapped(const std::string& a, const std::string& b, int laten
   return false;
 }
 
-inline std::vector<int> runningServices() {
+// The running services of this test's machine with that image name.
+inline std::vector<int> runningServices(const std::string& imageName = "Pirrel.exe") {
   std::vector<int> pids;
   for (int pid : platform::rpc::peerProcessIds()) {
     auto image = platform::process::imageName(pid);
-    if (image && *image == "Pirrel.exe") pids.push_back(pid);
+    if (image && *image == imageName) pids.push_back(pid);
   }
   return pids;
 }
