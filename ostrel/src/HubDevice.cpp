@@ -26,18 +26,40 @@ constexpr int kSerialDelayMs = 100;
 constexpr int kSerialLength = 12;
 constexpr int kMaxHidInterfaces = 64;
 
-// Closes, opens the device's hub, runs `body`, closes again (also after a
-// failure; a failed close or open therefore closes twice in all).
+// The interface of the device's hub, found by its keys.
+HubOutcome findInterface(const HubLocation& device, int* hid) {
+  if (!device.known()) return HubOutcome::kFailed;  // never had a readable interface: nothing to open
+  *hid = FindHidIndexOf(device);
+  return *hid >= 0 ? HubOutcome::kDone : HubOutcome::kGone;
+}
+
+// Whether interface `hid` still carries the device's keys once it has been
+// opened (or its id read): the list may have moved since it was found.
+bool stillAt(int hid, const HubLocation& device) {
+  HubLocation now;
+  return ReadHidKeys(hid, &now.port, &now.parent) == 0 && now == device;
+}
+
+HubOutcome outcomeOf(bool ok) { return ok ? HubOutcome::kDone : HubOutcome::kFailed; }
+
+// Closes, opens the device's hub, makes sure it is that hub, runs `body`,
+// closes again (also after a failure; a failed close or open therefore
+// closes twice in all).
 template <class Body>
-bool inDeviceFrame(int device, Body&& body) {
-  bool ok = hb::CloseDevice() != 0;
-  if (ok) {
-    const int hid = FindHidIndex(device);
-    ok = hid >= 0 && hb::OpenDevice2(hid, 0) != 0;
+HubOutcome inDeviceFrame(const HubLocation& device, Body&& body) {
+  HubOutcome outcome = HubOutcome::kFailed;
+  int hid = -1;
+  if (hb::CloseDevice() != 0) outcome = findInterface(device, &hid);
+  if (outcome == HubOutcome::kDone) {
+    if (hb::OpenDevice2(hid, 0) == 0)
+      outcome = HubOutcome::kFailed;
+    else if (!stillAt(hid, device))
+      outcome = HubOutcome::kGone;
+    else
+      outcome = outcomeOf(body());
   }
-  if (ok) ok = body();
   hb::CloseDevice();
-  return ok;
+  return outcome;
 }
 
 bool busReady() { return hb::SetBusSpeed(hb::kSlaveAddress, 1, 0) == 1; }
@@ -116,7 +138,17 @@ int ReadHidKeys(int hidIndex, std::string* port, std::string* parent) {
   return !port->empty() && !parent->empty() ? 0 : -1;
 }
 
-int FindHidIndex(int deviceNumber) {
+namespace {
+
+// Walks the HID interfaces as the device numbering sees them: from the first
+// one whose keys can be read, skipping those marked to skip, up to the first
+// that cannot be read. `stop(number, port, parent)` is asked at each readable
+// interface, with the device number its keys give. Returns the index the
+// walk ended at (*stopped: whether `stop` ended it), or -1 when no interface
+// can be read.
+template <class Stop>
+int walkHidInterfaces(Stop&& stop, bool* stopped) {
+  *stopped = false;
   // The walk starts at the first interface that can be read: an unreadable
   // first one must not send every device to index 0.
   std::string prevPort, prevParent;
@@ -125,36 +157,66 @@ int FindHidIndex(int deviceNumber) {
   int first = 0;
   while (ReadHidKeys(first, &prevPort, &prevParent) != 0)
     if (++first >= kMaxHidInterfaces) return -1;
-  int changes = 0;
+  int number = 0;
   for (int index = first;; ++index) {
     std::string port, parent;
     const int r = ReadHidKeys(index, &port, &parent);
-    if (r == -1) return index;  // past the last hub: the open fails
+    if (r == -1) return index;  // past the last hub
     if (r == -2) continue;
     if (port != prevPort || parent != prevParent) {
       prevPort = port;
       prevParent = parent;
-      ++changes;
+      ++number;
     }
-    if (changes == deviceNumber) return index;
+    if (stop(number, port, parent)) {
+      *stopped = true;
+      return index;
+    }
   }
 }
 
-bool HubGetVcp(int device, uint8_t vcpCode, int* current, int* maximum) {
+}  // namespace
+
+int FindHidIndex(int deviceNumber, HubLocation* location) {
+  bool stopped = false;
+  HubLocation found;
+  const int index = walkHidInterfaces(
+      [&](int number, const std::string& port, const std::string& parent) {
+        if (number != deviceNumber) return false;
+        found = HubLocation{port, parent};
+        return true;
+      },
+      &stopped);
+  if (location) *location = found;
+  return index;  // past the last hub when not stopped: its open fails
+}
+
+int FindHidIndexOf(const HubLocation& location) {
+  if (!location.known()) return -1;
+  bool stopped = false;
+  const int index = walkHidInterfaces(
+      [&](int, const std::string& port, const std::string& parent) {
+        return port == location.port && parent == location.parent;
+      },
+      &stopped);
+  return stopped ? index : -1;
+}
+
+HubOutcome HubGetVcp(const HubLocation& device, uint8_t vcpCode, int* current, int* maximum) {
   std::optional<VcpValue> value;
-  const bool ok = inDeviceFrame(device, [&] {
+  const HubOutcome outcome = inDeviceFrame(device, [&] {
     std::vector<uint8_t> reply(kVcpReplySize, 0);
     if (!transact(&reply, kVcpDelayMs, BuildGetVcpPacket(vcpCode))) return false;
     value = ParseVcpReply(reply, vcpCode);
     return value.has_value();
   });
-  if (!ok) return false;
+  if (outcome != HubOutcome::kDone) return outcome;
   *current = value->current;
   *maximum = value->maximum;
-  return true;
+  return outcome;
 }
 
-bool HubSetVcp(int device, uint8_t vcpCode, int value) {
+HubOutcome HubSetVcp(const HubLocation& device, uint8_t vcpCode, int value) {
   return inDeviceFrame(device, [&] {
     if (!busReady() || !writePacket(BuildSetVcpPacket(vcpCode, static_cast<uint16_t>(value)))) return false;
     platform::sleepFor(kVcpDelayMs);
@@ -162,9 +224,9 @@ bool HubSetVcp(int device, uint8_t vcpCode, int value) {
   });
 }
 
-bool HubReadCapabilityString(int device, std::string* out) {
+HubOutcome HubReadCapabilityString(const HubLocation& device, std::string* out) {
   std::string text;
-  const bool ok = inDeviceFrame(device, [&] {
+  const HubOutcome outcome = inDeviceFrame(device, [&] {
     uint32_t offset = 0;
     for (;;) {
       std::vector<uint8_t> reply(kCapabilityReplySize, 0);
@@ -176,42 +238,42 @@ bool HubReadCapabilityString(int device, std::string* out) {
       offset += kCapabilityPageData;
     }
   });
-  if (!ok) return false;
+  if (outcome != HubOutcome::kDone) return outcome;
   const size_t close = text.rfind(')');
-  if (close == std::string::npos) return false;
+  if (close == std::string::npos) return HubOutcome::kFailed;
   text.resize(close + 1);
   *out = text;
-  return true;
+  return outcome;
 }
 
-bool HubReadScalerVersion(int device, std::string* out) {
+HubOutcome HubReadScalerVersion(const HubLocation& device, std::string* out) {
   std::optional<std::vector<uint8_t>> raw;
-  const bool ok = inDeviceFrame(device, [&] {
+  const HubOutcome outcome = inDeviceFrame(device, [&] {
     std::vector<uint8_t> reply(kVcpReplySize, 0);
     if (!transact(&reply, kVcpDelayMs, BuildGetVcpPacket(0xC9))) return false;
     if (!ParseVcpReply(reply, 0xC9)) return false;
     raw = reply;
     return true;
   });
-  if (!ok) return false;
+  if (outcome != HubOutcome::kDone) return outcome;
   *out = std::to_string((*raw)[8]) + "." + std::to_string((*raw)[9]);
-  return true;
+  return outcome;
 }
 
-bool HubReadHubVersion(int device, std::string* out) {
+HubOutcome HubReadHubVersion(const HubLocation& device, std::string* out) {
   unsigned int value = 0;
-  if (!inDeviceFrame(device, [&] {
-        value = hb::GetfwVersion();
-        return true;
-      }))
-    return false;
+  const HubOutcome outcome = inDeviceFrame(device, [&] {
+    value = hb::GetfwVersion();
+    return true;
+  });
+  if (outcome != HubOutcome::kDone) return outcome;
   *out = std::to_string(value >> 8) + "." + std::to_string(value & 0xFF);
-  return true;
+  return outcome;
 }
 
-bool HubQuerySerialNumber(int device, std::wstring* serial) {
+HubOutcome HubQuerySerialNumber(const HubLocation& device, std::wstring* serial) {
   std::string found;
-  const bool ok = inDeviceFrame(device, [&] {
+  const HubOutcome outcome = inDeviceFrame(device, [&] {
     for (const auto& request : kSerialRequests) {
       std::vector<uint8_t> reply(request.offset + kSerialLength + 1, 0);
       const std::vector<uint8_t> packet(request.packet, request.packet + request.size);
@@ -226,28 +288,28 @@ bool HubQuerySerialNumber(int device, std::wstring* serial) {
     }
     return false;
   });
-  if (!ok) return false;
+  if (outcome != HubOutcome::kDone) return outcome;
   *serial = platform::fromUtf8(found);
-  return true;
+  return outcome;
 }
 
-bool HubWriteCommand(int device, const std::vector<uint8_t>& command) {
+HubOutcome HubWriteCommand(const HubLocation& device, const std::vector<uint8_t>& command) {
   std::vector<uint8_t> packet = command;
   AppendChecksum(packet);
   return inDeviceFrame(device, [&] { return busReady() && writePacket(packet); });
 }
 
-bool HubTransactCommand(int device, const std::vector<uint8_t>& command, int delayMs,
-                        std::vector<uint8_t>* reply) {
+HubOutcome HubTransactCommand(const HubLocation& device, const std::vector<uint8_t>& command, int delayMs,
+                              std::vector<uint8_t>* reply) {
   std::vector<uint8_t> packet = command;
   AppendChecksum(packet);
   std::vector<uint8_t> buffer(reply->size(), 0);
-  const bool ok = inDeviceFrame(device, [&] { return transact(&buffer, delayMs, packet); });
-  if (!ok) return false;
+  const HubOutcome outcome = inDeviceFrame(device, [&] { return transact(&buffer, delayMs, packet); });
+  if (outcome != HubOutcome::kDone) return outcome;
   *reply = buffer;
-  if (buffer.size() < 2 || buffer.back() != ReplyChecksum(buffer, buffer.size() - 1)) return false;
+  if (buffer.size() < 2 || buffer.back() != ReplyChecksum(buffer, buffer.size() - 1)) return HubOutcome::kFailed;
   reply->assign(buffer.begin() + 1, buffer.end() - 1);
-  return true;
+  return outcome;
 }
 
 std::optional<std::vector<uint8_t>> ReadFirmwareImage(const std::string& path, std::string* error) {
@@ -279,25 +341,40 @@ std::optional<std::vector<uint8_t>> ReadFirmwareImage(const std::string& path, s
   return image;
 }
 
-bool HubUpdateScalerFirmware(int device, const std::vector<uint8_t>& image, uint32_t wpAddress,
-                             uint32_t ppAddress, uint16_t startBank, uint16_t bankCount, JobProgress* progress) {
-  const int hid = FindHidIndex(device);
-  int deviceId = 0;
-  if (hid < 0 || hb::GetHIDDevID(hid, &deviceId) == 0) return false;
-  SlotScope slot(g_scalerProgress, progress);
-  int reserved = 0;
-  return hb::UpdateScalarMulti(deviceId, image.data(), static_cast<unsigned int>(image.size()), wpAddress,
-                               ppAddress, 1, startBank, bankCount, &onScalerProgress, &reserved) == 1;
+namespace {
+
+// The bridge's device id for the device's hub, read from the interface that
+// still carries its keys.
+HubOutcome firmwareDeviceId(const HubLocation& device, int* deviceId) {
+  int hid = -1;
+  const HubOutcome found = findInterface(device, &hid);
+  if (found != HubOutcome::kDone) return found;
+  if (hb::GetHIDDevID(hid, deviceId) == 0) return HubOutcome::kFailed;
+  return stillAt(hid, device) ? HubOutcome::kDone : HubOutcome::kGone;
 }
 
-bool HubUpdateHubFirmware(int device, const std::vector<uint8_t>& image, JobProgress* progress) {
-  const int hid = FindHidIndex(device);
+}  // namespace
+
+HubOutcome HubUpdateScalerFirmware(const HubLocation& device, const std::vector<uint8_t>& image,
+                                   uint32_t wpAddress, uint32_t ppAddress, uint16_t startBank, uint16_t bankCount,
+                                   JobProgress* progress) {
   int deviceId = 0;
-  if (hid < 0 || hb::GetHIDDevID(hid, &deviceId) == 0) return false;
+  const HubOutcome found = firmwareDeviceId(device, &deviceId);
+  if (found != HubOutcome::kDone) return found;
+  SlotScope slot(g_scalerProgress, progress);
+  int reserved = 0;
+  return outcomeOf(hb::UpdateScalarMulti(deviceId, image.data(), static_cast<unsigned int>(image.size()), wpAddress,
+                                         ppAddress, 1, startBank, bankCount, &onScalerProgress, &reserved) == 1);
+}
+
+HubOutcome HubUpdateHubFirmware(const HubLocation& device, const std::vector<uint8_t>& image, JobProgress* progress) {
+  int deviceId = 0;
+  const HubOutcome found = firmwareDeviceId(device, &deviceId);
+  if (found != HubOutcome::kDone) return found;
   SlotScope slot(g_hubProgress, progress);
   int reserved = 0;
-  return hb::UpdateHubFWMulti(deviceId, image.data(), static_cast<unsigned int>(image.size()), &onHubProgress,
-                              &reserved) == 1;
+  return outcomeOf(hb::UpdateHubFWMulti(deviceId, image.data(), static_cast<unsigned int>(image.size()),
+                                        &onHubProgress, &reserved) == 1);
 }
 
 }  // namespace ostrel

@@ -40,15 +40,28 @@ bool sameIdentity(const HubDisplayRecord& r, const MonitorIdentity& id) {
   return r.modelName == id.modelName && r.serialNumber == id.serialNumber;
 }
 
-void setVcpWithVerification(int device, HubJob& job) {
-  platform::rpc::VerifyBudget budget;  // one peer's job never holds its hub (and a refresh, every hub) long
-  bool written;
+// The job's result for how a device operation ended.
+int resultOf(HubOutcome outcome, int failure) {
+  switch (outcome) {
+    case HubOutcome::kDone:
+      return kOk;
+    case HubOutcome::kGone:
+      return kNoDevice;
+    case HubOutcome::kFailed:
+      break;
+  }
+  return failure;
+}
+
+void setVcpWithVerification(const HubLocation& device, HubJob& job) {
+  platform::rpc::VerifyBudget budget;  // one peer's job never holds its hub long
+  HubOutcome written;
   {
     std::lock_guard<std::mutex> io(IoLock());
     written = HubSetVcp(device, job.vcpCode, job.value);
   }
-  if (!job.verify) {
-    job.result = written ? kOk : kExchangeFailed;
+  if (!job.verify || written == HubOutcome::kGone) {
+    job.result = resultOf(written, kExchangeFailed);
     return;
   }
   job.result = kExchangeFailed;
@@ -56,23 +69,30 @@ void setVcpWithVerification(int device, HubJob& job) {
   const int delayMs = BoundedRetryDelayMs(job.retryDelayMs);
   for (int attempt = 0; attempt < attempts; ++attempt) {
     int current = 0, maximum = 0;
-    bool read;
+    HubOutcome read;
     {
       std::lock_guard<std::mutex> io(IoLock());
       read = HubGetVcp(device, job.verifyCode, &current, &maximum);
     }
-    if (read && current == job.value) {
+    if (read == HubOutcome::kGone) {
+      job.result = kNoDevice;
+      return;
+    }
+    if (read == HubOutcome::kDone && current == job.value) {
       job.result = kOk;
       return;
     }
     if (!budget.allowsPause(delayMs)) return;
     budget.pause(delayMs);
     std::lock_guard<std::mutex> io(IoLock());
-    HubSetVcp(device, job.vcpCode, job.value);
+    if (HubSetVcp(device, job.vcpCode, job.value) == HubOutcome::kGone) {
+      job.result = kNoDevice;
+      return;
+    }
   }
 }
 
-void updateFirmware(int device, HubJob& job) {
+void updateFirmware(const HubLocation& device, HubJob& job) {
   // The image is read before the I/O lock, so a slow or odd file holds up
   // only this device.
   std::string error;
@@ -83,15 +103,15 @@ void updateFirmware(int device, HubJob& job) {
     return;
   }
   JobProgress* progress = job.progress.get();
-  bool ok;
+  HubOutcome outcome;
   {
     std::lock_guard<std::mutex> io(IoLock());
-    ok = job.operation == kScalerUpdate
-             ? HubUpdateScalerFirmware(device, *image, job.dw_wp_addr, job.dw_pp_addr, job.w_start_bank,
-                                       job.w_bank_num, progress)
-             : HubUpdateHubFirmware(device, *image, progress);
+    outcome = job.operation == kScalerUpdate
+                  ? HubUpdateScalerFirmware(device, *image, job.dw_wp_addr, job.dw_pp_addr, job.w_start_bank,
+                                            job.w_bank_num, progress)
+                  : HubUpdateHubFirmware(device, *image, progress);
   }
-  job.result = ok ? kOk : kUpdateFailed;
+  job.result = resultOf(outcome, kUpdateFailed);
 }
 
 }  // namespace
@@ -102,17 +122,18 @@ std::vector<HubDisplayRecord> EnumerateDevices() {
   const int count = hb::CloseDevice() != 0 ? hb::AvailableDevices() : 0;
   for (int i = 0; i < count; ++i) {
     HubDisplayRecord record;
-    HubQuerySerialNumber(i, &record.serialNumber);
+    FindHidIndex(i, &record.location);
+    HubQuerySerialNumber(record.location, &record.serialNumber);
     records.push_back(std::move(record));
   }
   return records;
 }
 
-void RunDeviceJob(int device, HubJob& job) {
+void RunDeviceJob(const HubLocation& device, HubJob& job) {
   switch (job.operation) {
     case kGetVcp: {
       std::lock_guard<std::mutex> io(IoLock());
-      job.result = HubGetVcp(device, job.vcpCode, &job.value, &job.maximum) ? kOk : kExchangeFailed;
+      job.result = resultOf(HubGetVcp(device, job.vcpCode, &job.value, &job.maximum), kExchangeFailed);
       return;
     }
     case kSetVcp:
@@ -122,10 +143,10 @@ void RunDeviceJob(int device, HubJob& job) {
     case kScalerVersion:
     case kHubVersion: {
       std::lock_guard<std::mutex> io(IoLock());
-      const bool ok = job.operation == kCapabilityString ? HubReadCapabilityString(device, &job.text)
-                      : job.operation == kScalerVersion  ? HubReadScalerVersion(device, &job.text)
-                                                         : HubReadHubVersion(device, &job.text);
-      job.result = ok ? kOk : kExchangeFailed;
+      const HubOutcome outcome = job.operation == kCapabilityString ? HubReadCapabilityString(device, &job.text)
+                                 : job.operation == kScalerVersion  ? HubReadScalerVersion(device, &job.text)
+                                                                    : HubReadHubVersion(device, &job.text);
+      job.result = resultOf(outcome, kExchangeFailed);
       return;
     }
     case kScalerUpdate:
@@ -136,20 +157,20 @@ void RunDeviceJob(int device, HubJob& job) {
       // The command's delay passes with the device closed and the I/O lock
       // released: it is the scaler's time to act, and other hubs are served
       // meanwhile.
-      bool ok;
+      HubOutcome outcome;
       {
         std::lock_guard<std::mutex> io(IoLock());
-        ok = HubWriteCommand(device, job.command);
+        outcome = HubWriteCommand(device, job.command);
       }
-      if (ok) platform::sleepFor(BoundedCommandDelayMs(job.commandDelayMs));
-      job.result = ok ? kOk : kExchangeFailed;
+      if (outcome == HubOutcome::kDone) platform::sleepFor(BoundedCommandDelayMs(job.commandDelayMs));
+      job.result = resultOf(outcome, kExchangeFailed);
       return;
     }
     case kQueryCommand: {
       std::lock_guard<std::mutex> io(IoLock());
-      job.result = HubTransactCommand(device, job.command, BoundedCommandDelayMs(job.commandDelayMs), &job.reply)
-                       ? kOk
-                       : kExchangeFailed;
+      job.result = resultOf(
+          HubTransactCommand(device, job.command, BoundedCommandDelayMs(job.commandDelayMs), &job.reply),
+          kExchangeFailed);
       return;
     }
     default:
@@ -177,26 +198,52 @@ struct HubDeviceManager::Ticket {
 };
 
 struct HubDeviceManager::Entry {
-  HubDisplayRecord record;
-  int index = 0;  // position in the list: the device number of the operations
-  const std::function<void(int, HubJob&)>* run = nullptr;
+  HubDisplayRecord record;  // written under the list lock and `lock`
+  const std::function<void(const HubLocation&, HubJob&)>* run = nullptr;
 
-  std::mutex lock;  // jobCounter, queue, stopRequested
+  std::mutex lock;  // jobCounter, queue, stopRequested, record.location
   std::condition_variable wake;
   int jobCounter = 0;
   std::deque<std::shared_ptr<Ticket>> queue;
   bool stopRequested = false;
   std::thread worker;
 
+  ~Entry() {
+    RequestStop();
+    Join();
+  }
+
+  void Start(const std::function<void(const HubLocation&, HubJob&)>* backendRun) {
+    if (worker.joinable()) return;  // an entry kept by a refresh goes on with its worker
+    run = backendRun;
+    worker = std::thread([this] { Work(); });
+  }
+
+  // The worker ends after its running job; queued jobs stay in the queue.
+  void RequestStop() {
+    {
+      std::lock_guard<std::mutex> l(lock);
+      stopRequested = true;
+    }
+    wake.notify_all();
+  }
+
+  // No time limit: a worker in the middle of a firmware update is waited for.
+  void Join() {
+    if (worker.joinable() && worker.get_id() != std::this_thread::get_id()) worker.join();
+  }
+
   void Work() {
     for (;;) {
       std::shared_ptr<Ticket> ticket;
+      HubLocation device;
       {
         std::unique_lock<std::mutex> l(lock);
         wake.wait(l, [&] { return stopRequested || !queue.empty(); });
-        if (stopRequested) return;  // queued jobs stay for the next worker
+        if (stopRequested) return;
         ticket = queue.front();
         queue.pop_front();
+        device = record.location;  // where the last refresh found the device
       }
       HubJob job;
       {
@@ -205,7 +252,7 @@ struct HubDeviceManager::Entry {
         job = ticket->job;
       }
       ticket->changed.notify_all();
-      (*run)(index, job);
+      (*run)(device, job);
       {
         std::lock_guard<std::mutex> l(ticket->lock);
         ticket->job = std::move(job);
@@ -221,8 +268,10 @@ struct HubDeviceManager::Entry {
     queue.erase(std::remove(queue.begin(), queue.end(), ticket), queue.end());
   }
 
-  // The entry leaves the list: its queued jobs are answered -2.
-  void DropQueued() {
+  // The entry leaves the list: its worker takes no further job and its
+  // queued jobs are answered -2 at once.
+  void Retire() {
+    RequestStop();
     std::deque<std::shared_ptr<Ticket>> dropped;
     {
       std::lock_guard<std::mutex> l(lock);
@@ -247,64 +296,51 @@ int HubDeviceManager::FindDevice(const MonitorIdentity& device) const {
   return -1;
 }
 
-void HubDeviceManager::StopWorkers() {
-  for (auto& entry : devices_) {
-    {
-      std::lock_guard<std::mutex> l(entry->lock);
-      entry->stopRequested = true;
-    }
-    entry->wake.notify_all();
-  }
-  // No time limit: a worker in the middle of a firmware update is waited for.
-  for (auto& entry : devices_)
-    if (entry->worker.joinable()) entry->worker.join();
-}
-
-void HubDeviceManager::StartWorkers() {
-  for (size_t i = 0; i < devices_.size(); ++i) {
-    Entry* e = devices_[i].get();
-    {
-      std::lock_guard<std::mutex> l(e->lock);
-      e->stopRequested = false;
-    }
-    e->index = static_cast<int>(i);
-    e->run = &backend_.run;
-    e->worker = std::thread([e] { e->Work(); });
-  }
-}
-
 void HubDeviceManager::Refresh() {
-  std::lock_guard<std::mutex> list(listLock_);
-  if (shutDown_) return;
-  const uint64_t now = systemClockMs();
-  if (now - lastRefreshMs_ <= kRefreshSkipMs) return;
-
-  StopWorkers();
+  std::unique_lock<std::mutex> one(refreshLock_);
+  {
+    std::lock_guard<std::mutex> list(listLock_);
+    if (shutDown_) return;
+    if (systemClockMs() - lastRefreshMs_ <= kRefreshSkipMs) return;
+  }
+  // Outside the list lock: the enumeration takes the I/O lock, which a
+  // running firmware update holds to its end, and callers go on meanwhile.
   std::vector<HubDisplayRecord> records = backend_.enumerate();
   ++refreshCount_;
 
-  // The last old entry of an identity goes on as the last new entry of that
-  // identity (queue, job counter); every other new entry starts empty, so a
-  // job is never copied and runs once. Old entries not taken over leave the
-  // list, and their waiting callers get -2.
-  std::map<std::pair<std::wstring, std::wstring>, std::shared_ptr<Entry>> lastOld;
-  for (const auto& entry : devices_) lastOld[{entry->record.modelName, entry->record.serialNumber}] = entry;
-  std::vector<std::shared_ptr<Entry>> fresh(records.size());
-  for (size_t i = records.size(); i-- > 0;) {
-    auto it = lastOld.find({records[i].modelName, records[i].serialNumber});
-    if (it != lastOld.end() && it->second) {
-      fresh[i] = std::move(it->second);  // taken: the earlier ones of this identity start empty
-    } else {
-      fresh[i] = std::make_shared<Entry>();
+  std::vector<std::shared_ptr<Entry>> retired;
+  {
+    std::lock_guard<std::mutex> list(listLock_);
+    if (shutDown_) return;
+    // The last old entry of an identity goes on as the last new entry of
+    // that identity (queue, job counter, worker); every other new entry
+    // starts empty, so a job is never copied and runs once. Old entries not
+    // taken over leave the list.
+    std::map<std::pair<std::wstring, std::wstring>, std::shared_ptr<Entry>> lastOld;
+    for (const auto& entry : devices_) lastOld[{entry->record.modelName, entry->record.serialNumber}] = entry;
+    std::vector<std::shared_ptr<Entry>> fresh(records.size());
+    for (size_t i = records.size(); i-- > 0;) {
+      auto it = lastOld.find({records[i].modelName, records[i].serialNumber});
+      if (it != lastOld.end() && it->second) {
+        fresh[i] = std::move(it->second);  // taken: the earlier ones of this identity start empty
+      } else {
+        fresh[i] = std::make_shared<Entry>();
+      }
+      std::lock_guard<std::mutex> l(fresh[i]->lock);
+      fresh[i]->record = std::move(records[i]);
     }
-    fresh[i]->record = std::move(records[i]);
+    for (auto& entry : devices_) {
+      if (std::find(fresh.begin(), fresh.end(), entry) != fresh.end()) continue;
+      entry->Retire();
+      retired.push_back(entry);
+    }
+    devices_ = std::move(fresh);
+    for (auto& entry : devices_) entry->Start(&backend_.run);
+    lastRefreshMs_ = systemClockMs();
   }
-  for (const auto& entry : devices_)
-    if (std::find(fresh.begin(), fresh.end(), entry) == fresh.end()) entry->DropQueued();
-  devices_ = std::move(fresh);
-
-  StartWorkers();
-  lastRefreshMs_ = systemClockMs();
+  one.unlock();
+  // A device that left may still be running a job: only this caller waits.
+  for (auto& entry : retired) entry->Join();
 }
 
 std::vector<HubDisplayRecord> HubDeviceManager::Snapshot() const {
@@ -397,12 +433,15 @@ int HubDeviceManager::RunFirmwareJob(const MonitorIdentity& device, HubJob& job,
 }
 
 void HubDeviceManager::Shutdown() {
-  std::lock_guard<std::mutex> list(listLock_);
-  if (shutDown_) return;
-  shutDown_ = true;
-  StopWorkers();
-  for (auto& entry : devices_) entry->DropQueued();
-  devices_.clear();
+  std::vector<std::shared_ptr<Entry>> entries;
+  {
+    std::lock_guard<std::mutex> list(listLock_);
+    if (shutDown_) return;
+    shutDown_ = true;
+    entries.swap(devices_);
+    for (auto& entry : entries) entry->Retire();
+  }
+  for (auto& entry : entries) entry->Join();
 }
 
 }  // namespace ostrel

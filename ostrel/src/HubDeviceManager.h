@@ -5,15 +5,16 @@
 //
 // A worker sleeps until a job is queued and runs one job at a time to its
 // end (a firmware update included); a stop request is honoured between
-// jobs. A refresh stops the workers, enumerates again and hands the queue
-// and job counter of a device whose identity (model name and serial number)
-// stays on to its new place in the list; callers waiting on a device that
-// leaves the list get -2.
+// jobs. A refresh enumerates again and keeps the entry of a device whose
+// identity (model name and serial number) stays, with its queue, job counter
+// and worker, at its new place in the list; a device that leaves the list
+// answers its queued callers -2 at once, and its running job runs to its end.
 //
 // Thread-safety: every public operation may be called from any thread. Lock
 // order: the list lock, then one device's lock, then one job's lock; a
 // worker takes only its device's lock and a job's lock, never two at once,
-// and the I/O lock (HubDevice.h) only around a device operation.
+// and the I/O lock (HubDevice.h) only around a device operation. Nothing
+// waits for a worker or for the I/O lock while it holds the list lock.
 
 #include <atomic>
 #include <cstdint>
@@ -23,25 +24,30 @@
 #include <string>
 #include <vector>
 
+#include "HubDevice.h"
 #include "HubJob.h"
 #include "RequestChecks.h"
 
 namespace ostrel {
 
-// One enumerated device. The enumeration fills only the serial number.
+// One enumerated device. The enumeration fills only the serial number (what
+// a client sees) and where the device was found.
 struct HubDisplayRecord {
   std::vector<uint8_t> edid;
   std::wstring modelName;
   std::wstring serialNumber;
+  HubLocation location;
 };
 
 // The bridge devices with the serial number each answers (empty when none
-// of the three queries gives one), under the I/O lock.
+// of the three queries gives one) and their interface keys, under the I/O
+// lock.
 std::vector<HubDisplayRecord> EnumerateDevices();
 
-// Carries out one job on device `device` as a worker does (the operation
-// table), taking the I/O lock around each device operation.
-void RunDeviceJob(int device, HubJob& job);
+// Carries out one job on the device found at `device` as a worker does (the
+// operation table), taking the I/O lock around each device operation. A
+// device whose hub has gone answers -2.
+void RunDeviceJob(const HubLocation& device, HubJob& job);
 
 class HubDeviceManager {
  public:
@@ -49,7 +55,7 @@ class HubDeviceManager {
   // in their place).
   struct Backend {
     std::function<std::vector<HubDisplayRecord>()> enumerate;
-    std::function<void(int device, HubJob& job)> run;
+    std::function<void(const HubLocation& device, HubJob& job)> run;
   };
   // True when the caller has gone and the wait should end.
   using Cancelled = std::function<bool()>;
@@ -64,6 +70,8 @@ class HubDeviceManager {
   HubDeviceManager& operator=(const HubDeviceManager&) = delete;
 
   // Enumerates again; skipped when the last refresh ended at most 500 ms ago.
+  // Waits for no running job, except the one of a device that left the list
+  // (after the list is rebuilt); only this caller waits for it.
   void Refresh();
 
   // Copies of every record, in list order.
@@ -95,11 +103,10 @@ class HubDeviceManager {
  private:
   std::shared_ptr<Ticket> Push(const MonitorIdentity& device, const HubJob& job, std::shared_ptr<Entry>* entry);
   int FindDevice(const MonitorIdentity& device) const;  // caller holds listLock_
-  void StopWorkers();                                   // caller holds listLock_
-  void StartWorkers();                                  // caller holds listLock_
 
   Backend backend_;
   std::vector<std::shared_ptr<Entry>> devices_;
+  std::mutex refreshLock_;  // one refresh at a time; taken before listLock_
   mutable std::mutex listLock_;
   uint64_t lastRefreshMs_ = 0;
   bool shutDown_ = false;

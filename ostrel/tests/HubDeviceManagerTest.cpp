@@ -51,7 +51,8 @@ struct Ran {
 };
 
 // Devices a test scripts: the next enumeration's identities, and a log of
-// every job carried out. Jobs whose value is kHeld wait at the gate.
+// every job carried out (with the place in the list the device was found
+// at). Jobs whose value is kHeld wait at the gate.
 class ScriptedHubs {
  public:
   static constexpr int kHeld = 777;
@@ -61,7 +62,7 @@ class ScriptedHubs {
               std::lock_guard<std::mutex> l(m_);
               return next_;
             },
-            [this](int device, HubJob& job) {
+            [this](const HubLocation& device, HubJob& job) {
               if (job.value == kHeld) gate.pass();
               if (job.progress) {
                 job.progress->fraction = 0.5f;  // halfway, then the gate
@@ -71,13 +72,14 @@ class ScriptedHubs {
               job.maximum = 100;
               job.result = 0;
               std::lock_guard<std::mutex> l(m_);
-              ran_.push_back({device, job.jobId, job.value});
+              ran_.push_back({std::stoi(device.port), job.jobId, job.value});
             }};
   }
   void enumerate(std::vector<std::wstring> serials) {
     std::lock_guard<std::mutex> l(m_);
     next_.clear();
-    for (auto& s : serials) next_.push_back(HubDisplayRecord{{}, L"", s});
+    // Each device is found at a port of its own: its place in the list.
+    for (auto& s : serials) next_.push_back(HubDisplayRecord{{}, L"", s, {std::to_string(next_.size()), "ROOT"}});
   }
   std::vector<Ran> ran() {
     std::lock_guard<std::mutex> l(m_);
@@ -205,6 +207,57 @@ TEST_F(HubDeviceManagerTest, ACallerWaitingOnADeviceThatARefreshDropsGetsMinusTw
   EXPECT_EQ(hubs.ran().size(), 1u);
 }
 
+TEST_F(HubDeviceManagerTest, ARefreshHoldsUpNoOtherDeviceAndAnswersTheQueuedCallersOfADroppedDeviceAtOnce) {
+  hubs.enumerate({L"AAAAAAAAAAAA", L"BBBBBBBBBBBB", L"CCCCCCCCCCCC"});
+  HubDeviceManager m(hubs.backend());
+  m.Refresh();
+  // A (which stays) and C (which goes) each run a job held at the gate, with
+  // one more queued behind it.
+  auto runningA = holdAJob(m, L"AAAAAAAAAAAA");
+  auto runningC = std::async(std::launch::async, [&] {
+    HubJob job = getJob(ScriptedHubs::kHeld);
+    return m.RunJob(serial(L"CCCCCCCCCCCC"), job);
+  });
+  hubs.gate.awaitWaiters(2);
+  auto queued = [&](const wchar_t* s, int value) {
+    return std::async(std::launch::async, [&m, s, value] {
+      HubJob job = getJob(value);
+      const int result = m.RunJob(serial(s), job);
+      return std::make_pair(result, job.jobId);
+    });
+  };
+  auto queuedA = queued(L"AAAAAAAAAAAA", 1);
+  auto queuedC = queued(L"CCCCCCCCCCCC", 2);
+  std::this_thread::sleep_for(550ms);
+  hubs.enumerate({L"AAAAAAAAAAAA", L"BBBBBBBBBBBB"});
+  auto refresh = std::async(std::launch::async, [&] { m.Refresh(); });
+  auto other = queued(L"BBBBBBBBBBBB", 3);
+
+  // While both jobs are still held: C's queued caller has its -2 and B's job
+  // has run. (The refresh itself waits for C's running job once the list is
+  // rebuilt.)
+  const auto whileHeld = [](auto& f) { return f.wait_for(5s) == std::future_status::ready; };
+  const bool droppedAnswered = whileHeld(queuedC);
+  const bool otherAnswered = whileHeld(other);
+  hubs.gate.open();
+  EXPECT_TRUE(droppedAnswered) << "a queued caller of the dropped device waited for its running job";
+  EXPECT_TRUE(otherAnswered) << "another device's job waited for the refresh";
+  refresh.get();
+  EXPECT_EQ(queuedC.get().first, -2);
+  EXPECT_EQ(other.get().first, 0);
+  EXPECT_EQ(runningC.get(), 0);  // a running job runs to its end
+  EXPECT_EQ(runningA.get(), 0);
+  EXPECT_EQ(queuedA.get(), std::make_pair(0, 1));  // A kept its queue
+  HubJob next = getJob(4);
+  ASSERT_EQ(m.RunJob(serial(L"AAAAAAAAAAAA"), next), 0);
+  EXPECT_EQ(next.jobId, 2);  // and its job counter
+  for (const Ran& r : hubs.ran()) {
+    if (r.value == 1 || r.value == 4) {
+      EXPECT_EQ(r.device, 0);
+    }
+  }
+}
+
 TEST_F(HubDeviceManagerTest, EachFirmwareCallerReportsOnlyItsOwnJobEndingWithOneOne) {
   hubs.enumerate({L"AAAAAAAAAAAA"});
   HubDeviceManager m(hubs.backend());
@@ -299,11 +352,18 @@ TEST_F(HubDeviceManagerTest, TwoRefreshesWithin500MsEnumerateOnce) {
   hubs.enumerate({L"AAAAAAAAAAAA"});
   HubDeviceManager m(hubs.backend());
   m.Refresh();
+  const auto first = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(100ms);  // well inside the window
+  if (std::chrono::steady_clock::now() - first > 400ms)
+    GTEST_SKIP() << "the machine is too busy to place two refreshes within 500 ms";
   m.Refresh();
   EXPECT_EQ(m.refreshCount(), 1);
   ASSERT_EQ(m.Snapshot().size(), 1u);
   EXPECT_TRUE(m.Snapshot()[0].edid.empty());
   EXPECT_TRUE(m.Snapshot()[0].modelName.empty());
+  std::this_thread::sleep_for(450ms);  // just outside it
+  m.Refresh();
+  EXPECT_EQ(m.refreshCount(), 2);
 }
 
 }  // namespace

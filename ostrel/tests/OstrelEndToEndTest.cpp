@@ -8,6 +8,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -43,6 +46,15 @@ class OstrelEndToEnd : public ::testing::Test {
   void start(const Json& desk) {
     desk_ = std::make_unique<ScopedDesk>(desk);
     client_ = std::make_unique<Ostrelink>();
+  }
+  // The service runs at TAVIMO_TIME_SCALE `scale` instead of the tests' own.
+  void startAtScale(const Json& desk, const char* scale) {
+    const char* own = std::getenv("TAVIMO_TIME_SCALE");
+    const std::string kept = own ? own : "";
+    ::setenv("TAVIMO_TIME_SCALE", scale, 1);
+    start(desk);
+    if (own) ::setenv("TAVIMO_TIME_SCALE", kept.c_str(), 1);
+    else ::unsetenv("TAVIMO_TIME_SCALE");
   }
   void TearDown() override {
     client_.reset();  // the last client's release stops the service
@@ -142,6 +154,63 @@ TEST_F(OstrelEndToEnd, AnUnreadableFirstInterfaceSendsNoDeviceToIt) {
   const Json updates = hubOnDesk("H1")["updates"];
   ASSERT_EQ(updates.size(), 1u);
   EXPECT_EQ(updates[0].value("deviceId", 0), 4098);  // the readable interface's, not index 0's
+}
+
+TEST_F(OstrelEndToEnd, ARequestForAnUnpluggedHubsMonitorReachesNoOtherHub) {
+  start(twoHubDesk());
+  const std::string image = files_.file("fw.bin");
+  ASSERT_TRUE(platform::testing::writeFile(image, "firmware image"));
+  // H1 goes, with no refresh after it: H2's interface now comes first.
+  editHub("H1", [](Json& h) { h["connected"] = false; });
+  struct Case {
+    const char* request;
+    std::function<int()> call;
+  } cases[] = {
+      {"VCP get", [&] { auto job = get(0x10); return client().ProcessVCP(kH1, job); }},
+      {"VCP set", [&] { auto job = set(0x10, 7, false, 0, 0); return client().ProcessVCP(kH1, job); }},
+      {"verified set", [&] { auto job = set(0x10, 7, true, 5, 10); return client().ProcessVCP(kH1, job); }},
+      {"capability", [&] { std::string t; return client().GetCapabilityString(kH1, t); }},
+      {"scaler version", [&] { std::string t; return client().GetScalerVersion(kH1, t); }},
+      {"hub version", [&] { std::string t; return client().GetHubVersion(kH1, t); }},
+      {"raw command",
+       [&] {
+         int r = 99;
+         ostrelink::detail::sendHubCommand(0, kH1, 10, {0x83, 0x91, 0x00, 0x03}, &r);
+         return r;
+       }},
+      {"raw query",
+       [&] {
+         int r = 99;
+         std::vector<unsigned char> reply;
+         ostrelink::detail::queryHubCommand(0, kH1, 100, {0x82, 0x01, 0x10}, 11, &reply, &r);
+         return r;
+       }},
+      {"scaler update",
+       [&] {
+         std::string path = image;
+         Ostrelink::ScalerUpdateParam param;
+         return client().UpdateScalerFirmware(kH1, path, param, {});
+       }},
+      {"hub update",
+       [&] {
+         std::string path = image;
+         return client().UpdateHubFirmware(kH1, path, {});
+       }},
+  };
+  for (const auto& c : cases) {
+    platform::clearJournal();
+    EXPECT_EQ(c.call(), -2) << c.request;
+    // The HID list is read to find the hub; nothing else reaches H2.
+    for (const auto& line : bridgeLines("", "H2"))
+      if (line.value("call", "") != "GetHIDDev") ADD_FAILURE() << c.request << " reached H2: " << line.dump();
+  }
+  EXPECT_EQ(pirreltest::vcpEntry("B", "0x10")["cur"], 50);
+  EXPECT_TRUE(hubOnDesk("H2")["updates"].is_null() || hubOnDesk("H2")["updates"].empty());
+
+  // H2's own monitor still answers, before any refresh.
+  auto job = get(0x10);
+  EXPECT_EQ(client().ProcessVCP(kH2, job), 0);
+  EXPECT_EQ(job.value, 50);
 }
 
 TEST_F(OstrelEndToEnd, VcpGetAndSetSendTheExactPacketsAndAHubWriteReadsBackOverTheVideoPort) {
@@ -428,8 +497,81 @@ TEST_F(OstrelEndToEnd, TwoUpdateDisplayCallsWithin500MsEnumerateOnce) {
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
   platform::clearJournal();
   client().UpdateDisplay();
+  const auto first = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // well inside the window
+  if (std::chrono::steady_clock::now() - first > std::chrono::milliseconds(400))
+    GTEST_SKIP() << "the machine is too busy to place two refreshes within 500 ms";
   client().UpdateDisplay();
   EXPECT_EQ(bridgeLines("AvailableDevices").size(), 1u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(450));  // just outside it
+  client().UpdateDisplay();
+  EXPECT_EQ(bridgeLines("AvailableDevices").size(), 2u);
+}
+
+TEST_F(OstrelEndToEnd, ARefreshDuringANeverMatchingVerifiedSetHoldsUpNoRequestOfTheOtherHub) {
+  // At a tenth of real time: the set's 2 s pauses last 200 ms, and its 30 s
+  // budget about 3 s.
+  startAtScale(twoHubDesk(), "0.1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the refresh is not skipped
+  // A's 0x12 ignores writes: the read-back never matches.
+  auto verified = std::async(std::launch::async, [&] {
+    auto write = set(0x12, 90, true, 100, 2000);
+    return client().ProcessVCP(kH1, write);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  auto refresh = std::async(std::launch::async, [&] { client().UpdateDisplay(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto asked = std::chrono::steady_clock::now();
+  auto job = get(0x10);
+  EXPECT_EQ(client().ProcessVCP(kH2, job), 0);
+  const double waitedMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
+  std::printf("the get on H2 waited %.1f ms\n", waitedMs);
+  EXPECT_NE(verified.wait_for(std::chrono::seconds(0)), std::future_status::ready)
+      << "the get on H2 waited " << waitedMs << " ms, until the set on H1 had ended";
+  EXPECT_EQ(verified.get(), -6);
+  refresh.get();
+}
+
+TEST_F(OstrelEndToEnd, TheScalerGetsItsTimeBeforeEachReplyIsRead) {
+  // At full length, so the waits are measured rather than scaled away.
+  startAtScale(twoHubDesk(), "1");
+  platform::clearJournal();
+  auto job = get(0x10);
+  ASSERT_EQ(client().ProcessVCP(kH1, job), 0);
+  std::string version, text;
+  ASSERT_EQ(client().GetScalerVersion(kH1, version), 0);
+  ASSERT_EQ(client().GetCapabilityString(kH1, text), 0);  // 25 bytes: three pages
+  // A reply is read at least 100 ms after a VCP request, 200 ms after a
+  // capability request.
+  size_t vcp = 0, pages = 0;
+  for (const auto& line : bridgeLines("ReadI2C", "H1")) {
+    const std::string packet = line["detail"].value("packet", "");
+    const double ms = line["detail"].value("msSinceWrite", -1.0);
+    if (packet.rfind("8201", 0) == 0) {
+      ++vcp;
+      EXPECT_GE(ms, 100.0) << packet;
+    } else if (packet.rfind("83f3", 0) == 0) {
+      ++pages;
+      EXPECT_GE(ms, 200.0) << packet;
+    }
+  }
+  EXPECT_EQ(vcp, 2u);
+  EXPECT_EQ(pages, 3u);
+}
+
+TEST_F(OstrelEndToEnd, AVcpJobOfAnyOtherOperationAnswersMinusFourAndReachesNoHub) {
+  start(twoHubDesk());
+  platform::clearJournal();
+  for (int operation : {2, 3, 4, 5, 6, 7, 8, 9, -1, INT32_MAX}) {
+    auto job = get(0x10);
+    job.operation = operation;
+    job.value = 12;
+    EXPECT_EQ(client().ProcessVCP(kH1, job), -4) << operation;
+    EXPECT_EQ(job.operation, operation);  // echoed
+    EXPECT_EQ(job.value, 12) << operation;
+  }
+  EXPECT_TRUE(bridgeLines().empty()) << "an unknown operation reached the bridge";
 }
 
 TEST_F(OstrelEndToEnd, TwoHubsWithoutSerialShareTheirIdentityAndEveryCallReturnsOnce) {

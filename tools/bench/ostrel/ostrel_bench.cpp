@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "HubDevice.h"
+#include "HubDeviceManager.h"
 #include "ostrelink/Ostrelink.h"
 #include "platform/desk.h"
 #include "platform/testing/testenv.h"
@@ -71,6 +72,11 @@ int main(int argc, char** argv) {
   platform::testing::ScopedDesk desk(benchDesk(durationMs));
 
   // Reference: the service's own device operation, in this process.
+  const std::vector<ostrel::HubDisplayRecord> devices = ostrel::EnumerateDevices();
+  if (devices.size() != 1) {
+    std::fprintf(stderr, "ostrel_bench: the bridge lists no hub\n");
+    return 1;
+  }
   std::vector<double> reference;
   for (int i = 0; i < rounds; ++i) {
     int current = 0, maximum = 0;
@@ -78,7 +84,7 @@ int main(int argc, char** argv) {
     bool ok;
     {
       std::lock_guard<std::mutex> io(ostrel::IoLock());
-      ok = ostrel::HubGetVcp(0, 0x10, &current, &maximum);
+      ok = ostrel::HubGetVcp(devices[0].location, 0x10, &current, &maximum) == ostrel::HubOutcome::kDone;
     }
     reference.push_back(elapsedUs(t0));
     if (!ok || current != 50) {
