@@ -70,8 +70,9 @@ class HubDeviceManager {
   HubDeviceManager& operator=(const HubDeviceManager&) = delete;
 
   // Enumerates again; skipped when the last refresh ended at most 500 ms ago.
-  // Waits for no running job, except the one of a device that left the list
-  // (after the list is rebuilt); only this caller waits for it.
+  // It waits for the I/O lock to enumerate (a running firmware update holds
+  // it to its end) and, once the list is rebuilt, for the running job of a
+  // device that left; neither under the list lock, so only this caller waits.
   void Refresh();
 
   // Copies of every record, in list order.
@@ -81,7 +82,8 @@ class HubDeviceManager {
   // Returns the job's result with `job` as the worker left it; -2 with `job`
   // unchanged when there is no such device, the device leaves the list
   // before the job has run, or the caller is cancelled (a queued job then
-  // leaves the queue; a running one runs to its end).
+  // leaves the queue; a running one runs to its end). A job whose hub has
+  // gone since the last refresh answers -2 from the worker.
   int RunJob(const MonitorIdentity& device, HubJob& job, const Cancelled& cancelled = {});
 
   // A firmware job (operation 4 or 6): reports the job's own progress about
