@@ -158,7 +158,11 @@ int walkHidInterfaces(Stop&& stop, bool* stopped) {
   while (ReadHidKeys(first, &prevPort, &prevParent) != 0)
     if (++first >= kMaxHidInterfaces) return -1;
   int number = 0;
-  for (int index = first;; ++index) {
+  if (stop(number, prevPort, prevParent)) {
+    *stopped = true;
+    return first;
+  }
+  for (int index = first + 1;; ++index) {
     std::string port, parent;
     const int r = ReadHidKeys(index, &port, &parent);
     if (r == -1) return index;  // past the last hub
