@@ -10,7 +10,9 @@ the CA key is deleted as soon as the server certificate is signed.
 State folder (--state-dir):
   server.json    written once the server listens: url, port, ca, pid
   ca.pem         the CA certificate to trust (TAVIMO_EXTRA_CA)
-  requests.log   one JSON line per request: method, path, status, bytes, fault
+  requests.log   one JSON line per request: method, path, status, bytes, fault,
+                 query, contentType, and for a request with a body its bytes
+                 in base64 ("body")
   faults.json    optional, re-read on every request: path (or glob) -> fault
                  {"status": 404, "html": true, "noContentLength": true,
                   "truncate": <bytes>, "stall": <seconds, at most 30>,
@@ -33,6 +35,7 @@ Standard library only; the certificates are made with the openssl program.
 """
 
 import argparse
+import base64
 import fnmatch
 import hashlib
 import http.server
@@ -276,8 +279,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def do_POST(self):
         length = int(self.headers.get("Content-Length") or 0)
-        if length:
-            self.rfile.read(length)
+        self.request_body = self.rfile.read(length) if length else b""
         self.serve(head=False)
 
     def serve(self, head):
@@ -307,9 +309,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
                      or endless or "announce" in fault)
         # Logged before the answer goes out, so a client that has its answer
         # always finds its request in the log.
-        self.server.log_request_line({
+        entry = {
             "method": self.command, "path": url_path, "status": status,
-            "bytes": len(body), "fault": bool(fault), "t": time.time()})
+            "bytes": len(body), "fault": bool(fault), "t": time.time(),
+            "query": urllib.parse.urlsplit(self.path).query,
+            "contentType": self.headers.get("Content-Type", "")}
+        # One handler serves every request of a kept-alive connection.
+        request_body = self.__dict__.pop("request_body", None)
+        if request_body is not None:
+            entry["body"] = base64.b64encode(request_body).decode("ascii")
+        self.server.log_request_line(entry)
         try:
             if "stall" in fault and "stallAfter" not in fault:
                 # A server that accepted the request and then says nothing.

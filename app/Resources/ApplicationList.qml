@@ -32,6 +32,7 @@ Column {
     Text {
         objectName: "section_" + section.sectionName
         text: section.title
+        textFormat: Text.PlainText
         font.pixelSize: 18
         font.bold: true
         color: "#000000"

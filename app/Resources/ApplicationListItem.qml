@@ -134,6 +134,7 @@ Rectangle {
 
         Text {
             objectName: "cardName"
+            textFormat: Text.PlainText
             width: parent.width
             text: card.displayName
             font.pixelSize: 16
@@ -147,6 +148,7 @@ Rectangle {
             spacing: 8
             Text {
                 objectName: "cardVersion"
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.latestVersion
                 font.pixelSize: 14
@@ -162,6 +164,7 @@ Rectangle {
 
     Text {
         objectName: "cardDescription"
+        textFormat: Text.PlainText
         visible: card.showDescription
         anchors.top: icon.bottom
         anchors.topMargin: 16

@@ -47,6 +47,7 @@ Rectangle {
     Text {
         id: titleText
         objectName: "dialogTitle"
+        textFormat: Text.PlainText
         anchors.top: iconImage.bottom
         anchors.topMargin: 16
         anchors.left: parent.left
@@ -63,6 +64,7 @@ Rectangle {
     Text {
         id: bodyText
         objectName: "dialogText"
+        textFormat: Text.PlainText
         anchors.top: titleText.bottom
         anchors.topMargin: 12
         anchors.left: parent.left

@@ -120,6 +120,7 @@ Rectangle {
 
                         Text {
                             objectName: "postTitle"
+                            textFormat: Text.PlainText
                             x: 12
                             y: 319 + 16
                             width: 503
@@ -131,6 +132,7 @@ Rectangle {
                         }
                         Text {
                             objectName: "postDescription"
+                            textFormat: Text.PlainText
                             x: 12
                             y: 319 + 48
                             width: 503

@@ -35,6 +35,7 @@ Window {
             anchors.centerIn: parent
             width: parent.width - 28
             text: highlightWindow.modelName
+            textFormat: Text.PlainText
             font.pixelSize: 32
             font.bold: true
             color: "#FFFFFF"

@@ -48,6 +48,7 @@ Popup {
                 required property string modelData
                 width: popup.availableWidth
                 text: modelData
+                textFormat: Text.PlainText
                 font.pixelSize: 12
                 color: "#6F6F6F"
                 elide: Text.ElideRight

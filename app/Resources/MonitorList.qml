@@ -138,6 +138,7 @@ Item {
                         anchors.rightMargin: 8
                         anchors.verticalCenter: parent.verticalCenter
                         text: monitorButton.modelName
+                        textFormat: Text.PlainText
                         font.pixelSize: 18
                         font.bold: true
                         color: monitorButton.checked ? "#DB0025" : "#6F6F6F"

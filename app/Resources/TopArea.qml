@@ -70,6 +70,7 @@ Rectangle {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: modelData
+                    textFormat: Text.PlainText
                     font.pixelSize: 16
                     font.bold: true
                     color: index === topArea.path.length - 1 ? "#db0025" : "#6F6F6F"

@@ -7,6 +7,7 @@
 
 #include "core/CEventPumpingWait.h"
 #include "core/CProgramQuit.h"
+#include "core/CQThreadPoolConnector.h"
 #include "core/CQTimerConnector.h"
 #include "core/CThreadPoolManager.h"
 #include "remote/CRemoteApplicationDataFetchTask.h"
@@ -15,6 +16,7 @@
 #include "remote/CRemoteApplicationListFetcher.h"
 #include "remote/CRemoteDataManagerPrivate.h"
 #include "remote/CRemoteExploreContentFetcher.h"
+#include "remote/ExploreMediaStore.h"
 
 namespace {
 constexpr int kMaxResyncSeconds = 2147483;  // seconds whose milliseconds fit an int
@@ -34,6 +36,29 @@ void CRemoteDataManagerPrivate::handleTaskFinished(int kIndex,
     finishedCount.fetch_add(1, std::memory_order_release);
   }
   waitCondition.notify_all();
+}
+
+void CRemoteDataManagerPrivate::startVideoCopies() {
+  if (!exploreFetcher || !exploreFetcher->mediaStore()) return;
+  for (const QString& link : exploreFetcher->videoLinksWithoutCopy()) {
+    {
+      std::lock_guard<std::mutex> lock(copyingMutex);
+      if (copyingVideos.contains(link)) continue;
+      copyingVideos.insert(link);
+    }
+    auto task = std::make_shared<ExploreVideoCopyTask>(exploreFetcher->mediaStore(), link);
+    connect(task.get(), &CHyperThreadTask::taskFinished, this,
+            [this, link] { handleVideoCopied(link); });
+    videoCopyOwner->startTask(task);
+  }
+}
+
+void CRemoteDataManagerPrivate::handleVideoCopied(const QString& kUrl) {
+  {
+    std::lock_guard<std::mutex> lock(copyingMutex);
+    copyingVideos.remove(kUrl);
+  }
+  if (exploreFetcher && exploreFetcher->updateVideos()) emit exploreVideosChanged();
 }
 
 CRemoteDataManager::CRemoteDataManager(
@@ -56,9 +81,17 @@ CRemoteDataManager::CRemoteDataManager(
   }
   connect(d_, &CRemoteDataManagerPrivate::startResyncTimer, d_,
           &CRemoteDataManagerPrivate::handleStartResyncTimer, Qt::QueuedConnection);
+  auto copyPool = std::make_shared<CQThreadPoolConnector>();
+  copyPool->setMaxThreadCount(1);
+  d_->videoCopyOwner = std::make_shared<CThreadPoolManager>(copyPool);
+  connect(d_, &CRemoteDataManagerPrivate::exploreVideosChanged, this,
+          &CRemoteDataManager::exploreContentChanged);
 }
 
-CRemoteDataManager::~CRemoteDataManager() = default;
+CRemoteDataManager::~CRemoteDataManager() {
+  // A copy under way gives up (within a second) instead of holding the end.
+  d_->videoCopyOwner->stopAllTasks();
+}
 
 bool CRemoteDataManager::fetchRemoteData() {
   d_->finishedCount.store(0, std::memory_order_release);
@@ -84,7 +117,12 @@ bool CRemoteDataManager::fetchRemoteData() {
     d_->taskOwner->startTask(task);
   }
 
-  if (d_->exploreFetcher && d_->exploreFetcher->fetchData()) emit exploreContentChanged();
+  // The catalogue does not wait for new videos: they are copied afterwards and
+  // appear as their copies come.
+  if (d_->exploreFetcher && d_->exploreFetcher->fetchData()) {
+    emit exploreContentChanged();
+    d_->startVideoCopies();
+  }
 
   const int expected = static_cast<int>(d_->records.size());
   auto allReported = [this, expected] {

@@ -2,7 +2,9 @@
 // The catalogue server as a list of records: reads the application list,
 // fetches every application in parallel on its own pool, waits for all of
 // them, drops the ones that failed, and reads the explore content. Owns the
-// resync timer that makes the Controller reconnect.
+// resync timer that makes the Controller reconnect. New explore videos are
+// copied afterwards, one at a time on a pool of their own; each copy that
+// lengthens the video list emits exploreContentChanged again (main thread).
 //
 // Made on the main thread (its private object and timer live there).
 // fetchRemoteData runs on the caller's thread, as a rule a global-pool

@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
+#include <QString>
 
 #include <atomic>
 #include <condition_variable>
@@ -27,6 +29,10 @@ class CRemoteDataManagerPrivate : public QObject {
  public:
   explicit CRemoteDataManagerPrivate(QObject* parent) : QObject(parent) {}
 
+  // Starts a copy of every video of the last explore document that has none
+  // and is not being copied. Any thread.
+  void startVideoCopies();
+
   std::shared_ptr<CRemoteApplicationListFetcher> listFetcher;
   std::shared_ptr<CRemoteApplicationDataFetcherFactory> fetcherFactory;
   std::vector<CApplicationBasicProperties> records;
@@ -39,14 +45,23 @@ class CRemoteDataManagerPrivate : public QObject {
   std::shared_ptr<CRemoteApplicationDataFetchTaskFactory> taskFactory;
   std::atomic<int> finishedCount{0};
 
+  // The explore videos' copies: one at a time on a pool of their own, so that
+  // a slow one never takes a thread from the application fetches. A link is
+  // in copyingVideos from its task's start until its report.
+  std::shared_ptr<CThreadPoolManager> videoCopyOwner;
+  std::mutex copyingMutex;
+  QSet<QString> copyingVideos;
+
   // Wakes a fetch that waits on another thread than this object's.
   std::mutex waitMutex;
   std::condition_variable waitCondition;
 
  signals:
   void startResyncTimer();
+  void exploreVideosChanged();
 
  public slots:
   void handleStartResyncTimer();
   void handleTaskFinished(int kIndex, CApplicationBasicProperties kProperties);
+  void handleVideoCopied(const QString& kUrl);
 };

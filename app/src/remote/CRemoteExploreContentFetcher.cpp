@@ -69,27 +69,42 @@ bool CRemoteExploreContentFetcher::readVideosData() {
                 "Fail to get video value")) {
     return false;
   }
-  videos = withLocalVideos(videos);  // fetches: outside the lock
   std::lock_guard<std::mutex> lock(mutex_);
-  videos_ = videos;
+  serverVideos_ = videos;
+  videos_ = withLocalVideos();
   return true;
 }
 
-QVariantList CRemoteExploreContentFetcher::withLocalVideos(const QVariantList& kVideos) {
+QVariantList CRemoteExploreContentFetcher::withLocalVideos() const {
   QVariantList result;
-  for (const QVariant& entry : kVideos) {
+  if (!mediaStore_) return result;
+  for (const QVariant& entry : serverVideos_) {
     QVariantMap video = entry.toMap();
-    const QString link = video.value(QStringLiteral("link")).toString();
-    const QString local = mediaStore_ ? mediaStore_->localUrlFor(link) : QString();
-    if (local.isEmpty()) {
-      qWarning() << "[ CRemoteExploreContentFetcher::withLocalVideos ]"
-                 << "Video left out, no local copy:" << link;
-      continue;
-    }
+    const QString local = mediaStore_->copiedUrlFor(video.value(QStringLiteral("link")).toString());
+    if (local.isEmpty()) continue;
     video.insert(QStringLiteral("link"), local);
     result.append(video);
   }
   return result;
+}
+
+QStringList CRemoteExploreContentFetcher::videoLinksWithoutCopy() {
+  QStringList links;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!mediaStore_) return links;
+  for (const QVariant& entry : serverVideos_) {
+    const QString link = entry.toMap().value(QStringLiteral("link")).toString();
+    if (mediaStore_->copiedUrlFor(link).isEmpty() && !links.contains(link)) links.append(link);
+  }
+  return links;
+}
+
+bool CRemoteExploreContentFetcher::updateVideos() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  QVariantList videos = withLocalVideos();
+  if (videos == videos_) return false;
+  videos_ = std::move(videos);
+  return true;
 }
 
 void CRemoteExploreContentFetcher::setRemoteInfo(std::shared_ptr<CRemoteInfo> kRemoteInfo) {

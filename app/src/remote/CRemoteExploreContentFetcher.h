@@ -1,11 +1,13 @@
 #pragma once
 // Reads "exploreContent.json": the news posts and videos, passed to the user
 // interface as the server wrote them, except that each video's "link" is
-// replaced by the local copy the media store made of it (a video without one
-// is left out and logged). fetchData runs on the manager's fetching thread;
-// getPosts and getVideos may be called from the main thread meanwhile (a
-// mutex guards the lists).
+// replaced by the local copy the media store made of it; a video without one
+// is left out until its copy is there (the manager has the missing ones
+// copied in the background and calls updateVideos as each copy ends).
+// fetchData runs on the manager's fetching thread; the other operations may
+// be called from the main thread meanwhile (a mutex guards the lists).
 
+#include <QStringList>
 #include <QVariantList>
 
 #include <memory>
@@ -32,12 +34,22 @@ class CRemoteExploreContentFetcher {
   virtual QVariantList getPosts();
   virtual QVariantList getVideos();
 
+  // The links of the last document's videos that have no local copy yet, in
+  // its order.
+  QStringList videoLinksWithoutCopy();
+  // Lists the videos whose copies are there now; true when that changed the
+  // list.
+  bool updateVideos();
+  // Where the copies are made; null without one.
+  std::shared_ptr<ExploreMediaStore> mediaStore() const { return mediaStore_; }
+
  private:
   bool readPostsData();
   bool readVideosData();
   bool readList(const char* key, QVariantList& target, const char* prefix,
                 const char* missingText);
-  QVariantList withLocalVideos(const QVariantList& kVideos);
+  // The videos of serverVideos_ that have a local copy. Under mutex_.
+  QVariantList withLocalVideos() const;
 
   std::shared_ptr<CRemoteDataFetcher> dataFetcher_;
   std::shared_ptr<CJsonObject> jsonObject_;
@@ -45,5 +57,6 @@ class CRemoteExploreContentFetcher {
   std::shared_ptr<ExploreMediaStore> mediaStore_;
   std::mutex mutex_;
   QVariantList posts_;
-  QVariantList videos_;
+  QVariantList serverVideos_;  // as the document lists them
+  QVariantList videos_;        // those with a copy, linked to it
 };

@@ -26,7 +26,16 @@ QString ExploreMediaStore::pathFor(const QString& kUrl) const {
   return folder_ + "/" + QString::fromLatin1(digest) + "." + extension.toLower();
 }
 
-QString ExploreMediaStore::localUrlFor(const QString& kUrl) {
+QString ExploreMediaStore::copiedUrlFor(const QString& kUrl) {
+  // A copy is written whole under a temporary name and then renamed, so a
+  // file at the path is a finished copy.
+  const QString path = pathFor(kUrl);
+  const QFileInfo existing(path);
+  if (existing.isFile() && existing.size() > 0) return QUrl::fromLocalFile(path).toString();
+  return QString();
+}
+
+QString ExploreMediaStore::localUrlFor(const QString& kUrl, const std::atomic<bool>* kStop) {
   const QUrl url(kUrl);
   if (!url.isValid() || url.scheme().compare("https", Qt::CaseInsensitive) != 0 ||
       url.host().isEmpty()) {
@@ -35,14 +44,17 @@ QString ExploreMediaStore::localUrlFor(const QString& kUrl) {
     return QString();
   }
   std::lock_guard<std::mutex> lock(mutex_);
-  const QString path = pathFor(kUrl);
-  const QFileInfo existing(path);
-  if (existing.isFile() && existing.size() > 0) return QUrl::fromLocalFile(path).toString();
+  const QString copied = copiedUrlFor(kUrl);
+  if (!copied.isEmpty()) return copied;
 
+  const QString path = pathFor(kUrl);
   CurlTransferRequest request;
   request.url = kUrl.toUtf8();
   request.maxBodyBytes = kMaximumBytes;
   request.limits.totalTimeSeconds = kMaximumSeconds;
+  if (kStop != nullptr) {
+    request.progress = [kStop](int64_t, int64_t) { return !kStop->load(); };
+  }
   const CurlTransferResult result = performCurlTransfer(request);
   if (!result.ok() || result.body.isEmpty()) {
     qWarning() << "[ ExploreMediaStore::localUrlFor ]"
@@ -59,4 +71,14 @@ QString ExploreMediaStore::localUrlFor(const QString& kUrl) {
     return QString();
   }
   return QUrl::fromLocalFile(path).toString();
+}
+
+ExploreVideoCopyTask::ExploreVideoCopyTask(std::shared_ptr<ExploreMediaStore> kStore, QString kUrl)
+    : store_(std::move(kStore)), url_(std::move(kUrl)) {}
+
+void ExploreVideoCopyTask::runTask() {
+  if (isStopRequested()) return;  // abandoned before it began
+  if (!store_ || store_->localUrlFor(url_, stopRequestedFlag()).isEmpty()) {
+    qWarning() << "[ ExploreVideoCopyTask::runTask ]" << "Video left out, no local copy:" << url_;
+  }
 }

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "CatalogueServerProcess.h"
 #include "analytics/CGoogleAnalyticsEnum.h"
 #include "analytics/CGoogleAnalyticsManager.h"
 #include "analytics/CGoogleAnalyticsTask.h"
@@ -67,16 +68,24 @@ class FixedSystem : public CQOperatingSystemVersionConnector {
   QString currentVersion() override { return "Windows10"; }
 };
 
+// The manager as the composition root makes it, with `factory` for its tasks,
+// which `owner` runs on a pool of one thread.
+std::unique_ptr<CGoogleAnalyticsManager> makeAnalyticsManager(
+    std::shared_ptr<CThreadPoolManager>* owner,
+    std::shared_ptr<CGoogleAnalyticsTaskFactory> factory) {
+  auto pool = std::make_shared<CQThreadPoolConnector>();
+  pool->setMaxThreadCount(1);
+  *owner = std::make_shared<CThreadPoolManager>(pool);
+  return std::make_unique<CGoogleAnalyticsManager>(
+      std::make_shared<CJsonObject>(), *owner, std::move(factory),
+      std::make_shared<CQRandomGeneratorConnector>(), std::make_shared<CQDateTimeConnector>(),
+      std::make_shared<FixedVersion>(), std::make_shared<FixedSystem>());
+}
+
 class Analytics : public ::testing::Test {
  protected:
   std::unique_ptr<CGoogleAnalyticsManager> makeManager() {
-    auto pool = std::make_shared<CQThreadPoolConnector>();
-    pool->setMaxThreadCount(1);
-    owner_ = std::make_shared<CThreadPoolManager>(pool);
-    return std::make_unique<CGoogleAnalyticsManager>(
-        std::make_shared<CJsonObject>(), owner_, std::make_shared<RecordingFactory>(&posted_),
-        std::make_shared<CQRandomGeneratorConnector>(), std::make_shared<CQDateTimeConnector>(),
-        std::make_shared<FixedVersion>(), std::make_shared<FixedSystem>());
+    return makeAnalyticsManager(&owner_, std::make_shared<RecordingFactory>(&posted_));
   }
 
   // Every body posted so far, parsed, once the tasks have reported.
@@ -244,10 +253,52 @@ TEST(AnalyticsAddress, CollectAddressFromSettingsOrDefaults) {
   EXPECT_TRUE(url.contains("&api_secret=Qm7tVw2LxRb9-Kd4NpYs0e")) << url.toStdString();
 }
 
+namespace {
+
+// Real tasks, sent to `listener` instead of the collect address's host (a
+// local server that logs every request); path and query stay the collect
+// address's own.
+class ListenerFactory : public CGoogleAnalyticsTaskFactory {
+ public:
+  explicit ListenerFactory(QString listener) : listener_(std::move(listener)) {}
+  std::shared_ptr<CGoogleAnalyticsTask> create(const QByteArray& body) override {
+    const QByteArray collect = CGoogleAnalyticsTaskFactory::create(body)->collectUrl();
+    const QByteArray retargeted = listener_.toUtf8() + collect.mid(collect.indexOf("/mp/collect"));
+    return std::make_shared<CGoogleAnalyticsTask>(body, retargeted);
+  }
+
+ private:
+  QString listener_;
+};
+
+}  // namespace
+
 TEST(AnalyticsAddress, RealTaskPostsAndReportsEvenWhenNobodyListens) {
-  auto pool = std::make_shared<CQThreadPoolConnector>();
-  CThreadPoolManager owner(pool);
-  owner.startTask(CGoogleAnalyticsTaskFactory().create("{}"));
-  CEventPumpingWait::waitUntil([&] { return owner.pendingTaskCount() == 0; });
-  SUCCEED();
+  CatalogueServerProcess listener;
+  ASSERT_TRUE(listener.start());
+  listener.trustCa();
+  std::shared_ptr<CThreadPoolManager> owner;
+  auto manager = makeAnalyticsManager(&owner, std::make_shared<ListenerFactory>(listener.url()));
+  const QString name = QString::fromUtf8("Farbw\xC3\xA4hler \xE2\x9C\x93");
+  manager->postEvent(CGoogleAnalyticsEnum::ApplicationOpen, {name, "2.0.0"});
+  // And one to the configured address, where nobody listens: it reports all
+  // the same.
+  owner->startTask(CGoogleAnalyticsTaskFactory().create("{}"));
+  ASSERT_TRUE(CEventPumpingWait::waitUntil([&] { return owner->pendingTaskCount() == 0; }));
+
+  const std::vector<QJsonObject> requests = listener.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  const QJsonObject& post = requests[0];
+  EXPECT_EQ(post.value("method").toString(), "POST");
+  EXPECT_EQ(post.value("path").toString(), "/mp/collect");
+  EXPECT_EQ(post.value("query").toString(),
+            "measurement_id=G-R5N2HB7ZQM&api_secret=Qm7tVw2LxRb9-Kd4NpYs0e");
+  EXPECT_EQ(post.value("contentType").toString(), "application/json");
+  const QByteArray body = QByteArray::fromBase64(post.value("body").toString().toLatin1());
+  EXPECT_TRUE(body.contains(name.toUtf8())) << body.toStdString();  // UTF-8, not escaped
+  const QJsonObject sent = QJsonDocument::fromJson(body).object();
+  const QJsonObject event = sent.value("events").toArray().at(0).toObject();
+  EXPECT_EQ(event.value("name").toString(), "app_open");
+  EXPECT_EQ(event.value("params").toObject().value("app_name").toString(), name);
+  EXPECT_FALSE(sent.value("client_id").toString().isEmpty());
 }

@@ -72,16 +72,21 @@ INSTANTIATE_TEST_SUITE_P(Words, RaiseRequest,
                                            std::make_pair("rais", false)),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
+// A client that connects and never writes is handled like any other: the
+// server gives up on it and serves the start that comes after it, within the
+// second it waits for the silent one.
 TEST(SingleInstance, SilentClientDelaysTheServerAtMostOneSecond) {
   CAppRunningHandler first;
   first.startLocalServer();
+  QSignalSpy raised(&first, &CAppRunningHandler::receiveRaiseMainWindowRequest);
   QLocalSocket silent;
   silent.connectToServer(serverPath());
   ASSERT_TRUE(silent.waitForConnected(1000));
   QElapsedTimer clock;
   clock.start();
-  QTest::qWait(50);  // the server takes the connection and waits for data
-  QCoreApplication::processEvents();
+  sendRaw("raise");  // queued behind the silent connection
+  while (raised.count() == 0 && clock.elapsed() < 5000) QTest::qWait(10);
+  EXPECT_EQ(raised.count(), 1);
   EXPECT_LT(clock.elapsed(), 1600);
 }
 

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -138,6 +141,37 @@ INSTANTIATE_TEST_SUITE_P(
                       StallCase{"TricklingListFromTheWindow", "applicationList.json", false, true},
                       StallCase{"TricklingSelfUpdateCheck", "softwareUpdateInfo.json", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The video files under `home`: the copies the program has finished.
+QStringList videoCopies(const QString& home) {
+  QStringList copies;
+  QDirIterator files(home, {"*.avi"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (files.hasNext()) copies << files.next();
+  return copies;
+}
+
+// A new explore video that comes at 4000 bytes a second (the sample's takes
+// half a minute): the applications page shows without waiting for it, and a
+// quit ends its copy at once, leaving no copy behind.
+TEST_F(TavimoQuit, ANewExploreVideoHoldsNeitherThePageNorTheQuit) {
+  ASSERT_TRUE(server_.start());
+  server_.setFaults(QJsonObject{{"/media/explore/video-setup.avi", QJsonObject{{"trickle", 4000}}}});
+  ASSERT_TRUE(tavimo_test::configureCatalogue(home_, server_.url()));
+  TavimoRun run(home_, {"TAVIMO_EXTRA_CA=" + server_.caFile()});
+  ASSERT_TRUE(run.waitForOutput("Applications page shown", 60000)) << run.output().toStdString();
+  const QRegularExpression shown("Applications page shown after (\\d+) ms");
+  std::printf("applications page shown after %s ms\n",
+              qPrintable(shown.match(run.output()).captured(1)));
+  ASSERT_TRUE(waitUntil([&] { return requested("video-setup.avi"); })) << run.output().toStdString();
+  EXPECT_EQ(videoCopies(home_).join(" ").toStdString(), "") << "the page waited for the video";
+
+  QElapsedTimer clock;
+  clock.start();
+  run.signal(SIGTERM);
+  EXPECT_EQ(run.waitForExit(60000), 0) << run.output().toStdString();
+  EXPECT_LT(clock.elapsed(), kQuitBoundMs) << run.output().toStdString();
+  EXPECT_EQ(videoCopies(home_).join(" ").toStdString(), "");
+}
 
 struct SignalCase {
   const char* name;

@@ -2,6 +2,8 @@
 
 #include <QDesktopServices>
 #include <QQmlEngine>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include "applications/CApplicationInfoEnum.h"
 #include "applications/CApplicationListModel.h"
@@ -268,6 +270,21 @@ void FakeController::initialize() { record(callText("", "initialize")); }
 void FakeController::restartConnectRemote() { record(callText("", "restartConnectRemote")); }
 
 void FakeController::cleanupBeforeQuit() { record(callText("", "cleanupBeforeQuit")); }
+
+QString FakeController::fakeListenerUrl() {
+  if (listener_ == nullptr) {
+    listener_ = new QTcpServer(this);
+    listener_->listen(QHostAddress::LocalHost, 0);
+    connect(listener_, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* connection = listener_->nextPendingConnection()) {
+        ++listenerConnections_;
+        connection->abort();
+        connection->deleteLater();
+      }
+    });
+  }
+  return QStringLiteral("http://127.0.0.1:%1").arg(listener_->serverPort());
+}
 
 void FakeController::fakeReset() {
   application_->fakeReset();

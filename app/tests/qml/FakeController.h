@@ -16,6 +16,7 @@
 #include <QVariantMap>
 
 class FakeController;
+class QTcpServer;
 
 // A list model whose rows are maps of role name -> value, set by the test.
 class FakeListModel : public QAbstractListModel {
@@ -222,6 +223,12 @@ class FakeController : public QObject {
   // "openUrlExternally(\"<url>\")"), for every scheme a page might be handed.
   Q_INVOKABLE void fakeOpenUrl(const QUrl& url);
 
+  // A listener on 127.0.0.1, started at the first call, for what a page must
+  // never fetch: its address ("http://127.0.0.1:<port>") and the connections
+  // it has been asked for so far.
+  Q_INVOKABLE QString fakeListenerUrl();
+  Q_INVOKABLE int fakeListenerConnections() const { return listenerConnections_; }
+
   // The calls made so far, oldest first.
   Q_INVOKABLE QStringList fakeCalls() const { return calls_; }
   Q_INVOKABLE void fakeClearCalls() { calls_.clear(); }
@@ -246,6 +253,8 @@ class FakeController : public QObject {
   FakeSystemStatusModule* status_;
   QStringList calls_;
   QStringList warnings_;
+  QTcpServer* listener_ = nullptr;
+  int listenerConnections_ = 0;
 };
 
 // Registers the fake Controller as the singleton "Controller" of the module

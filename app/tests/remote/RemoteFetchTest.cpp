@@ -11,7 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 #include "CatalogueServerProcess.h"
 #include "LogCapture.h"
@@ -50,10 +58,24 @@ class CountingTimer : public CQTimerConnector {
   int lastInterval = 0;
 };
 
+// Serves this thread's events until `done` answers true or `timeoutMs` has
+// passed; whether it did.
+bool serveUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
 // The remote-data graph as the composition root builds it, with a timer that
-// counts its starts.
+// counts its starts (and, when given, another store for the videos' copies).
 struct RemoteGraph {
-  RemoteGraph() {
+  explicit RemoteGraph(std::shared_ptr<ExploreMediaStore> store = nullptr) {
+    if (!store) store = std::make_shared<ExploreMediaStore>(media.path());
     auto json = std::make_shared<CJsonObject>();
     auto dataFetcher = std::make_shared<CRemoteDataFetcher>();
     auto factory = std::make_shared<CRemoteApplicationDataFetcherFactory>(
@@ -65,7 +87,7 @@ struct RemoteGraph {
             dataFetcher, json, std::make_shared<CApplicationListDataHandler>()),
         factory,
         std::make_shared<CRemoteExploreContentFetcher>(
-            dataFetcher, json, std::make_shared<ExploreMediaStore>(media.path())),
+            dataFetcher, json, store),
         timer,
         std::make_shared<CThreadPoolManager>(std::make_shared<CQThreadPoolConnector>()),
         std::make_shared<CRemoteApplicationDataFetchTaskFactory>());
@@ -129,8 +151,10 @@ TEST_F(RemoteFetchTest, FetchesWholeSampleCatalogue) {
   EXPECT_EQ(icons.size(), 4);
   EXPECT_TRUE(icons.value("GameBoost").startsWith(QByteArray("\0\0\1\0", 4)));
 
-  EXPECT_EQ(explore.count(), 1);
   EXPECT_EQ(graph_.module->explorePosts().size(), 2);
+  // The video follows once its copy is there: the content changes again.
+  EXPECT_TRUE(serveUntil([&] { return graph_.module->exploreVideos().size() == 1; }));
+  EXPECT_EQ(explore.count(), 2);
   EXPECT_EQ(graph_.module->exploreVideos().size(), 1);
   EXPECT_FALSE(graph_.module->explorePosts()[0].toMap().value("imageSource").toString().isEmpty());
   EXPECT_FALSE(server_.requestedPaths().contains("/official/windows/DisplayTuner/supportMonitor.json"));
@@ -437,6 +461,7 @@ TEST(ResyncTimerTest, OutOfRangePeriodIsRefused) {
 // verified transfer helper; the server's address is never handed on.
 TEST_F(RemoteFetchTest, ExploreVideoIsPlayedFromAVerifiedLocalCopy) {
   ASSERT_TRUE(graph_.fetch());
+  serveUntil([&] { return !graph_.module->exploreVideos().isEmpty(); });
   ASSERT_EQ(graph_.module->exploreVideos().size(), 1);
   const QVariantMap video = graph_.module->exploreVideos()[0].toMap();
   const QUrl link(video.value("link").toString());
@@ -453,6 +478,87 @@ TEST_F(RemoteFetchTest, ExploreVideoIsPlayedFromAVerifiedLocalCopy) {
   ASSERT_TRUE(graph_.fetch());
   EXPECT_EQ(server_.requestedPaths().count("/media/explore/video-setup.avi"), 1);
   EXPECT_EQ(graph_.module->exploreVideos()[0].toMap().value("link"), video.value("link"));
+}
+
+namespace {
+
+// A store whose copies end only when the test lets them, each with the
+// outcome it is given (a copy nobody lets end fails after 20 s).
+class GatedStore : public ExploreMediaStore {
+ public:
+  using ExploreMediaStore::ExploreMediaStore;
+  QString localUrlFor(const QString& kUrl, const std::atomic<bool>*) override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++started_;
+    changed_.wait_for(lock, std::chrono::seconds(20), [this] { return !outcomes_.empty(); });
+    const bool copied = !outcomes_.empty() && outcomes_.front();
+    if (!outcomes_.empty()) outcomes_.pop_front();
+    ++ended_;
+    if (copied) copied_.insert(kUrl);
+    return copied ? localFor(kUrl) : QString();
+  }
+  QString copiedUrlFor(const QString& kUrl) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return copied_.contains(kUrl) ? localFor(kUrl) : QString();
+  }
+  void endNextCopy(bool copied) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    outcomes_.push_back(copied);
+    changed_.notify_all();
+  }
+  int started() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return started_;
+  }
+  int ended() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ended_;
+  }
+  static QString localFor(const QString& kUrl) {
+    return "file:///copies/" + QUrl(kUrl).fileName();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<bool> outcomes_;
+  QSet<QString> copied_;
+  int started_ = 0;
+  int ended_ = 0;
+};
+
+}  // namespace
+
+// A new video is copied after the catalogue connection, never inside it: the
+// fetch ends while the copy runs, a copy that fails is tried again at the next
+// connection (which does not wait for it either), and the video appears once
+// its copy is there.
+TEST(ExploreVideoCopyTest, TheCatalogueNeverWaitsForAVideosCopy) {
+  CatalogueServerProcess server;
+  ASSERT_TRUE(server.start());
+  server.trustCa();
+  QTemporaryDir folder;
+  auto store = std::make_shared<GatedStore>(folder.path());
+  RemoteGraph graph(store);
+  graph.info->setRootUrl(server.url());
+  graph.module->setRemoteInfo(graph.info);
+  const QString link = server.url() + "/media/explore/video-setup.avi";
+  QSignalSpy explore(graph.module.get(), &CRemoteDataModule::exploreContentChanged);
+
+  for (const bool copied : {false, true}) {  // the first copy fails, the resync's succeeds
+    ASSERT_TRUE(graph.fetch());
+    EXPECT_EQ(graph.names(), kOfficial);
+    ASSERT_TRUE(serveUntil([&] { return store->started() == store->ended() + 1; }, 10000));
+    EXPECT_EQ(store->ended(), copied ? 1 : 0) << "the fetch waited for the copy";
+    EXPECT_TRUE(graph.module->exploreVideos().isEmpty());
+    store->endNextCopy(copied);
+    ASSERT_TRUE(serveUntil([&] { return store->ended() == store->started(); }, 10000));
+  }
+  ASSERT_TRUE(serveUntil([&] { return graph.module->exploreVideos().size() == 1; }, 10000));
+  EXPECT_EQ(graph.module->exploreVideos()[0].toMap().value("link").toString(),
+            GatedStore::localFor(link));
+  EXPECT_EQ(explore.count(), 3);  // two fetches, then the copy
+  EXPECT_EQ(store->started(), 2);
 }
 
 TEST_F(OwnTreeTest, ExploreVideosWithoutAVerifiedCopyAreLeftOut) {
@@ -476,6 +582,12 @@ TEST_F(OwnTreeTest, ExploreVideosWithoutAVerifiedCopyAreLeftOut) {
   start();
   LogCapture log;
   ASSERT_TRUE(graph_.fetch());
+  // Every copy has been tried once all but the first have failed; the first,
+  // copied before them, is listed by then.
+  EXPECT_TRUE(serveUntil([&] {
+    return log.count({"Video left out, no local copy:"}) == 5 &&
+           !graph_.module->exploreVideos().isEmpty();
+  }));
   const QVariantList kept = graph_.module->exploreVideos();
   ASSERT_EQ(kept.size(), 1);
   EXPECT_TRUE(QUrl(kept[0].toMap().value("link").toString()).isLocalFile());
