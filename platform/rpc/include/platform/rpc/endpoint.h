@@ -57,10 +57,11 @@ int checkEndpoint(std::string_view endpoint, std::string* error = nullptr);
 
 // Exclusive ownership of an endpoint for the holder's life: an
 // open-file-description lock on "<dir>/<endpoint>.lock", taken without
-// waiting (see endpointHeld). gRPC unlinks an existing
-// socket file before it binds, so the lock (not the socket) is what keeps a
-// second service instance from stealing a live endpoint. Move-only; the
-// descriptor is close-on-exec, so started programs never inherit the lock.
+// waiting, which others can look at without taking it (endpointHeld). gRPC
+// unlinks an existing socket file before it binds, so the lock (not the
+// socket) is what keeps a second service instance from stealing a live
+// endpoint. Move-only; the descriptor is close-on-exec, so started programs
+// never inherit the lock.
 class EndpointLock {
  public:
   EndpointLock() = default;
