@@ -92,6 +92,7 @@ TEST(OperationQueue, QueueDisabledReportsTheExchangeOutcomeOnTheCallersThread) {
 }
 
 TEST(OperationQueue, PostingWhileTheLimitWaitsIsRefusedAndLogged) {
+  constexpr int kLimit = 1000;  // messages waiting, the job being run not counted
   LogCapture capture;
   FakeCommander commander;
   OperationThread thread;
@@ -118,7 +119,7 @@ TEST(OperationQueue, PostingWhileTheLimitWaitsIsRefusedAndLogged) {
   std::vector<std::shared_ptr<UserData>> jobs{makeJob(0)};
   ASSERT_TRUE(thread.PostMsg(jobs[0]));
   commander.WaitEntered(1);  // the worker holds job 0; the queue is empty
-  for (int n = 1; n <= static_cast<int>(OperationThread::queueLimit); ++n) {
+  for (int n = 1; n <= kLimit; ++n) {
     jobs.push_back(makeJob(n));
     ASSERT_TRUE(thread.PostMsg(jobs.back())) << n;
   }
@@ -130,8 +131,8 @@ TEST(OperationQueue, PostingWhileTheLimitWaitsIsRefusedAndLogged) {
   for (auto& job : jobs) collect(job);
   thread.ExitThread();
   auto calls = commander.Calls();
-  ASSERT_EQ(calls.size(), OperationThread::queueLimit + 1);
-  EXPECT_EQ(calls.back().value, static_cast<int>(OperationThread::queueLimit));
+  ASSERT_EQ(calls.size(), static_cast<size_t>(kLimit + 1));
+  EXPECT_EQ(calls.back().value, kLimit);
 }
 
 TEST(OperationQueue, MaximumSizeSettingIsStoredButChangesNothing) {

@@ -205,9 +205,11 @@ grpc::Status OstrelService::QueryHubCommand(grpc::ServerContext* context, const 
 }
 
 int RunService() {
+  // The host outlives the manager: its endpoint is let go only once every
+  // worker has ended, so no new instance drives a hub this one still works.
+  rpc::ServiceHost host;
   rpc::ListenerClientRegistry registry;
   HubDeviceManager manager;
-  rpc::ServiceHost host;
   OstrelService service(host, manager, registry);
   // The endpoint is taken first, so a second instance ends before it
   // touches a hub the first one serves.
@@ -221,12 +223,12 @@ int RunService() {
     return -1;
   }
   // Returns once the stop rule has stopped the server and it has shut down
-  // with every handler returned.
+  // with every handler returned; the endpoint is still held.
   if (int status = host.listen()) {
     std::printf("RpcServerListen() failed with status code %d\n", status);
     return -1;
   }
-  manager.Shutdown();
+  manager.Shutdown();  // a running job, a firmware update included, ends first
   return 0;
 }
 

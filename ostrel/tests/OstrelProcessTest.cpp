@@ -199,6 +199,47 @@ TEST_F(OstrelProcess, AReleaseWhileACallerWaitsAndAFlashRunsExitsWith0AfterTheFl
   EXPECT_EQ(updates[0].value("result", 0), 1);
 }
 
+// The last client releases the service while it flashes a hub, and a client
+// arrives: the old service keeps its endpoint until the flash has ended, the
+// client waits for it and is served by a fresh one, and no bridge call of
+// another process reaches a hub while the old one runs.
+TEST_F(OstrelProcess, AClientArrivingWhileAReleasedServiceFlashesIsServedByAFreshOneAfterIt) {
+  Json desk = twoHubDesk();
+  desk["usbHubs"][0]["firmware"]["durationMs"] = 300000;  // 3 s at the tests' scale, inside a client's 5 s
+  const int stopping = startService(desk);
+  ASSERT_TRUE(waitUntil([&] { return answers(); }));
+  registerClient(process::currentProcessId());
+  const std::string path = rpc::toNarrowWire(image("fw.bin", 2048));
+  auto flash = std::async(std::launch::async, [&] { return scalerUpdate(kH1, path); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the flash runs
+  release();
+  EXPECT_FALSE(flash.get().status.ok());  // the call ends with the server
+  ASSERT_TRUE(process::isRunning(stopping));  // still flashing
+  pirreltest::RunningWatch watch(stopping);
+
+  const std::string output = logs_.file("probe.out");
+  const auto probe = process::startArgv({"/bin/sh", "-c", "exec \"$0\" >\"$1\" 2>&1",
+                                         platform::testing::binDir() + "/ostrelink_probe", output});
+  ASSERT_TRUE(probe);
+  children_.push_back(*probe);
+  EXPECT_EQ(process::waitForExit(*probe, 15000), 0);
+  const std::string out = platform::testing::readFile(output);
+  EXPECT_NE(out.find("Ostrelink Init finish, this->m_n_id = 0\r\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("gave up"), std::string::npos) << out;
+  EXPECT_NE(out.find("result 0 count 2\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("get 0\n"), std::string::npos) << out;
+
+  const int64_t oldEnded = watch.lastSeenRunningUs();
+  EXPECT_EQ(process::waitForExit(stopping, 0), 0);
+  const Json updates = hubOnDesk("H1")["updates"];
+  ASSERT_EQ(updates.size(), 1u);  // the flash ran to its end
+  EXPECT_EQ(updates[0].value("result", 0), 1);
+  const auto others = pirreltest::journalLinesOfOthers("hubbridge", stopping);
+  ASSERT_FALSE(others.empty());  // the fresh service's enumeration and the probe's get
+  for (const auto& line : others)
+    EXPECT_GT(line.value("t", int64_t{0}), oldEnded) << line.dump();
+}
+
 TEST_F(OstrelProcess, MalformedRequestsAreRefusedBeforeTheyReachAHub) {
   startService(twoHubDesk());
   ASSERT_TRUE(waitUntil([&] { return answers(); }));

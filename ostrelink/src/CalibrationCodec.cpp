@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ostrelink::codec {
 
@@ -47,8 +48,15 @@ bool HeaderOk(const Bytes& reply, uint8_t function, size_t dataBytes) {
          reply[3] == function;
 }
 
-// Half away from zero.
-long long Round(double value) { return static_cast<long long>(std::llround(value)); }
+// Half away from zero; a value past the range of long long saturates (as
+// llround would not), so a huge finite curve value still compares as huge
+// with a table's maximum instead of coming back as some other number.
+long long Round(double value) {
+  constexpr double kTop = 9223372036854775808.0;  // 2^63
+  if (value >= kTop) return std::numeric_limits<long long>::max();
+  if (value <= -kTop) return std::numeric_limits<long long>::min();
+  return static_cast<long long>(std::llround(value));
+}
 
 bool IsPre(uint8_t gammaType) { return gammaType >= 1 && gammaType <= 3; }
 bool IsPost(uint8_t gammaType) { return gammaType >= 0xF1 && gammaType <= 0xF3; }

@@ -246,7 +246,8 @@ platform::rpc::ServiceStarter::Hooks startHooks(OstrelinkImpl& impl) {
 }  // namespace
 
 OstrelinkImpl::OstrelinkImpl()
-    : starter({{ostrelink::kServiceImage64, ostrelink::kServiceImage}, ostrelink::kServiceImage}, startHooks(*this)) {}
+    : starter({{ostrelink::kServiceImage64, ostrelink::kServiceImage}, ostrelink::kServiceImage, ostrelink::kEndpoint},
+              startHooks(*this)) {}
 
 // Init: binds, then starts the service when missing and registers.
 Ostrelink::Ostrelink() : impl(new OstrelinkImpl) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <string>
@@ -266,6 +267,32 @@ TEST(CalibrationCodec, PreGammaCurvesThatStayBelowABoundaryComeBackWithinOneStep
       const int u1 = table[table.size() - 2] + 1, u2 = table[table.size() - 1] + 1;
       const double step = (i >= u2 && i >= u1 ? 16 : i >= u1 ? 4 : 1) / c.fullScale;
       EXPECT_NEAR(values[i], curve(x), step) << c.what << " value " << i << " (" << y << ")";
+    }
+  }
+}
+
+// A huge but finite curve value is past full scale like any other: its
+// entries go out as the table's maximum, byte for byte as a value of 2 does,
+// never as black.
+TEST(CalibrationCodec, HugeFiniteGammaValuesGoOutAsTheTablesMaximum) {
+  const double huge[] = {1e15, 1e300, std::numeric_limits<double>::max()};
+  const struct {
+    uint8_t scaler, gammaType;
+  } tables[] = {{0, 0x01}, {0, 0xF1}, {1, 0x01}, {1, 0xF1}};
+  for (const auto& t : tables) {
+    for (const double h : huge) {
+      for (const bool upperHalf : {false, true}) {
+        char trace[96];
+        std::snprintf(trace, sizeof trace, "scaler %d type 0x%02X value %g %s", t.scaler, t.gammaType, h,
+                      upperHalf ? "from x = 0.5" : "everywhere");
+        auto curve = [&](double past) {
+          return [=](double x) { return upperHalf && x < 0.5 ? x : past; };
+        };
+        Bytes table, reference;
+        ASSERT_EQ(codec::EncodeGammaTable(t.scaler, t.gammaType, curve(h), &table), 0) << trace;
+        ASSERT_EQ(codec::EncodeGammaTable(t.scaler, t.gammaType, curve(2.0), &reference), 0) << trace;
+        EXPECT_EQ(table, reference) << trace;
+      }
     }
   }
 }

@@ -198,6 +198,8 @@ TEST(EdidParser, Byte71Flags) {
   const Case cases[] = {
       {0x1E, {1, 2, 0, 2, 2}, false, NoStereo},  // digital separate, both positive
       {0x18, {1, 2, 0, 1, 1}, false, NoStereo},  // digital separate, both negative
+      {0x1C, {1, 2, 0, 2, 1}, false, NoStereo},  // digital separate, vertical positive, horizontal negative
+      {0x1A, {1, 2, 0, 1, 2}, false, NoStereo},  // digital separate, vertical negative, horizontal positive
       {0x06, {0, 0, 2, 2, 0}, false, NoStereo},  // analog composite, serrations, all three signals
       {0x08, {0, 1, 1, 1, 0}, false, NoStereo},  // analog bipolar composite
       {0x14, {1, 0, 2, 0, 1}, false, NoStereo},  // digital composite with serrations

@@ -111,24 +111,31 @@ grpc::Status PirrelService::SetPanelBrightness(grpc::ServerContext*, const pb::S
 }
 
 int RunService() {
+  // The host outlives the store: its endpoint is let go only once every
+  // worker has ended, so no new instance drives a monitor this one still
+  // works.
+  rpc::ServiceHost host;
   rpc::ListenerClientRegistry registry;
   MonitorStore store;
-  store.Refresh();  // the monitor list is ready before the first call
-
-  rpc::ServiceHost host;
   PirrelService service(host, store, registry);
+  // The endpoint is taken first, so a second instance ends before it
+  // touches a monitor the first one serves.
   if (int status = host.useEndpoint("Pirrelink")) {
     std::printf("RpcServerUseProtseqEp() failed with status code %d\n", status);
     return -1;
   }
+  store.Refresh();  // the monitor list is ready before the first call
   if (int status = host.registerService(&service)) {
     std::printf("RpcServerRegisterIf() failed with status code %d\n", status);
     return -1;
   }
+  // Returns once the stop rule has stopped the server and it has shut down
+  // with every handler returned; the endpoint is still held.
   if (int status = host.listen()) {
     std::printf("RpcServerListen() failed with status code %d\n", status);
     return -1;
   }
+  store.Shutdown();  // a running job ends first
   return 0;
 }
 

@@ -43,9 +43,10 @@ class PirrelService final : public tavimo::pirrelink::VideoPortListener::Service
   platform::rpc::ListenerClientRegistry& registry_;
 };
 
-// The service's entry: refreshes the store, sets the server up on endpoint
-// "Pirrelink" and listens until the stop rule ends it. 0 after a stop, -1
-// when a set-up step fails (its message printed).
+// The service's entry: takes the endpoint "Pirrelink", refreshes the store,
+// sets the server up and listens until the stop rule ends it; the workers
+// then finish their running jobs before the endpoint is let go. 0 after a
+// stop, -1 when a set-up step fails (its message printed).
 int RunService();
 
 }  // namespace pirrel

@@ -144,11 +144,13 @@ TEST_F(PirrelProcess, ReleaseFromAProcessThatNeverRegisteredLeavesTheServiceToIt
 }
 
 // A released service whose worker is still busy with its last job keeps its
-// process (and image name) for that long, but no longer serves: a client that
-// arrives then starts a new service beside it and works with that one.
+// process and its endpoint for that long, but no longer serves: a client that
+// arrives then waits for it to end, then starts a fresh service and works
+// with that one. No other service touches the monitor the first one still
+// writes.
 TEST_F(PirrelProcess, AClientArrivingWhileTheServiceFinishesItsLastJobGetsAWorkingService) {
   TestMonitor slow;
-  slow.ddc["latencyMs"] = {{"set", 1000000}};  // 10 s at the tests' time scale
+  slow.ddc["latencyMs"] = {{"set", 300000}};  // 3 s at the tests' time scale, well inside a client's 5 s
   ScopedDesk desk(deskWith({{slow}}));
   const int stopping = startService(logs_.file("pirrel.log"));
   ASSERT_TRUE(waitUntil([&] { return answers(); }));
@@ -161,7 +163,10 @@ TEST_F(PirrelProcess, AClientArrivingWhileTheServiceFinishesItsLastJobGetsAWorki
     platform::rpc::JobRecord set;
     set.operation = 1;
     set.vcpCode = 0x10;
+    set.verifyCode = 0x10;
     set.value = 70;
+    set.verify = true;
+    set.retryCount = 5;
     request.set_job(platform::rpc::encodeJob(set));
     pb::ProcessVCPReply reply;
     stub()->ProcessVCP(&context, request, &reply);  // ends with the server
@@ -171,6 +176,7 @@ TEST_F(PirrelProcess, AClientArrivingWhileTheServiceFinishesItsLastJobGetsAWorki
   ASSERT_TRUE(waitUntil([&] { return !answers(); }));
   lastJob.join();
   ASSERT_TRUE(process::isRunning(stopping));  // still finishing the set
+  RunningWatch watch(stopping);
 
   const std::string output = logs_.file("probe.out");
   const int probe = startChild({"/bin/sh", "-c", "exec \"$0\" >\"$1\" 2>&1",
@@ -180,7 +186,16 @@ TEST_F(PirrelProcess, AClientArrivingWhileTheServiceFinishesItsLastJobGetsAWorki
   EXPECT_NE(out.find("Pirrelink Init finish, client id = 0\r\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("gave up"), std::string::npos) << out;
   EXPECT_NE(out.find("result 0 count 1\n"), std::string::npos) << out;
-  EXPECT_TRUE(process::isRunning(stopping));  // the new service did not wait for it
+  EXPECT_NE(out.find("get 0\n"), std::string::npos) << out;
+  // The new service waited for the old one: it touched the monitor only
+  // after the old one had ended, having finished the set.
+  const int64_t oldEnded = watch.lastSeenRunningUs();
+  EXPECT_EQ(process::waitForExit(stopping, 0), 0);
+  EXPECT_EQ(vcpEntry("A", "0x10").value("cur", 0), 70);
+  const auto others = journalLinesOfOthers("monitorconfig", stopping);
+  ASSERT_FALSE(others.empty());  // the probe's get
+  for (const auto& line : others)
+    EXPECT_GT(line.value("t", int64_t{0}), oldEnded) << line.dump();
 }
 
 TEST_F(PirrelProcess, EndpointIsUserOnlyAndASecondServiceFailsItsSetUp) {

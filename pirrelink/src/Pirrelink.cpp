@@ -34,7 +34,8 @@ std::atomic<int> gLiveObjects{0};
 
 class PirrelinkImpl {
  public:
-  PirrelinkImpl() : processId_(process::currentProcessId()), starter_({{kServiceImage}, kServiceProgram}, hooks()) {}
+  PirrelinkImpl()
+      : processId_(process::currentProcessId()), starter_({{kServiceImage}, kServiceProgram, kEndpoint}, hooks()) {}
 
   // Makes sure the service runs and this process is registered with it; false
   // when that could not be done within the bound.

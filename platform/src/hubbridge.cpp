@@ -337,6 +337,7 @@ struct ScalerAnswer {
   std::optional<Bytes> reply;
   std::string outcome = "ok";
   Json detail;
+  bool failed = false;  // the write itself fails (the desk could not take it)
 };
 
 Bytes vcpReply(uint8_t code, const std::optional<ddcblock::VcpValue>& v) {
@@ -450,6 +451,7 @@ ScalerAnswer answerRequest(const Json& d, const Json& hub, const std::string& hu
     if (answer.recognised) {
       a.outcome = answer.outcome;
       a.detail = answer.detail;
+      a.failed = answer.failed;
       // A length byte counts at most 127 bytes: a longer answer cannot be sent.
       if (answer.payload && answer.payload->size() > kMaxReplyPayload) {
         a.outcome = "tooLong";
@@ -770,7 +772,7 @@ int WriteI2C(int sourceAddress, const unsigned char* data, int count) {
     std::lock_guard<std::mutex> lock(gMutex);
     if (gDevice.open && gDevice.hubId == h->hubId) gDevice.reply = answer.reply;
   }
-  return call.end(answer.outcome, 1);
+  return call.end(answer.outcome, answer.failed ? 0 : 1);
 }
 
 int ReadI2C(int sourceAddress, unsigned char* buffer, int size) {

@@ -43,16 +43,32 @@ const Json& gammaTable(const Json& state, uint8_t type, unsigned colour) {
   return member(member(member(state, "gamma"), ddcblock::codeText(type).c_str()), key(colour).c_str());
 }
 
-Json* hubState(Json& d, const std::string& hubId) {
+Json* findHub(Json& d, const std::string& hubId) {
   auto hubsIt = d.find("usbHubs");
   if (hubsIt == d.end() || !hubsIt->is_array()) return nullptr;
-  for (auto& hub : *hubsIt) {
-    if (!hub.is_object() || getString(hub, "id") != hubId) continue;
-    Json& state = hub["calibration"];
-    if (!state.is_object()) state = Json::object();
-    return &state;
-  }
+  for (auto& hub : *hubsIt)
+    if (hub.is_object() && getString(hub, "id") == hubId) return &hub;
   return nullptr;
+}
+
+// The object at `path` below `j` (an object), each member made where absent.
+// nullptr when the desk holds something else on the way; *where then names
+// that member ("gamma/0x01"), so the command can fail instead of the desk
+// being overwritten or the process ending on a type error.
+Json* objectAt(Json& j, std::initializer_list<std::string> path, std::string* where) {
+  Json* at = &j;
+  std::string walked;
+  for (const std::string& name : path) {
+    walked += (walked.empty() ? "" : "/") + name;
+    Json& next = (*at)[name];
+    if (next.is_null()) next = Json::object();
+    if (!next.is_object()) {
+      *where = walked;
+      return nullptr;
+    }
+    at = &next;
+  }
+  return at;
 }
 
 // "91 status function" and the data; status 1 zeroes the data.
@@ -155,8 +171,10 @@ CommandAnswer read(const Json& state, const Json& hub, const Bytes& b) {
 
 // ---------------------------------------------------------------- writes
 
-// Applies a write to `state`; false (and *why) when the scaler refuses it.
-bool write(Json& state, const Bytes& b, Json& detail, std::string* why) {
+// Applies a write to `state`; false (and *why) when the scaler refuses it,
+// false and *wrongField when a member it writes into holds something other
+// than an object on the desk.
+bool write(Json& state, const Bytes& b, Json& detail, std::string* why, std::string* wrongField) {
   const uint8_t function = b[1];
   const size_t params = b.size() - 2;
   detail["function"] = ddcblock::codeText(function);
@@ -182,7 +200,9 @@ bool write(Json& state, const Bytes& b, Json& detail, std::string* why) {
       detail["colour"] = colour;
       detail["offset"] = offset;
       detail["n"] = n;
-      Json& table = state["gamma"][ddcblock::codeText(type)][key(colour)];
+      Json* colours = objectAt(state, {"gamma", ddcblock::codeText(type)}, wrongField);
+      if (!colours) return false;
+      Json& table = (*colours)[key(colour)];
       Bytes stored = offset == 0 ? Bytes{} : bytesOf(table);
       if (offset != stored.size()) {
         *why = "not contiguous: " + std::to_string(stored.size()) + " bytes written";
@@ -198,11 +218,14 @@ bool write(Json& state, const Bytes& b, Json& detail, std::string* why) {
       detail["length"] = stored.size();
       return true;
     }
-    case 0x04:  // user matrix: mode, 18, the bytes
+    case 0x04: {  // user matrix: mode, 18, the bytes
       if (params < 2 || params != 2u + b[3]) break;
-      state["userMatrix"][key(b[2])] = toHex(data(4));
+      Json* matrices = objectAt(state, {"userMatrix"}, wrongField);
+      if (!matrices) return false;
+      (*matrices)[key(b[2])] = toHex(data(4));
       detail["mode"] = b[2];
       return true;
+    }
     case 0x10:  // RGB pattern: pattern, r, g, b (low byte first)
       if (params != 7) break;
       state["rgbPattern"] = Json{{"pattern", b[2]},
@@ -219,11 +242,14 @@ bool write(Json& state, const Bytes& b, Json& detail, std::string* why) {
       state["presetMatrixStatus"] = b[2];
       detail["status"] = b[2];
       return true;
-    case 0x40:  // calibration time: mode, day, month, year, hour, minute
+    case 0x40: {  // calibration time: mode, day, month, year, hour, minute
       if (params != 6) break;
-      state["time"][key(b[2])] = Json::array({b[3], b[4], b[5], b[6], b[7]});
+      Json* times = objectAt(state, {"time"}, wrongField);
+      if (!times) return false;
+      (*times)[key(b[2])] = Json::array({b[3], b[4], b[5], b[6], b[7]});
       detail["mode"] = b[2];
       return true;
+    }
     case 0x70:  // clear the uniformity data of a mode
       if (params != 1) break;
       if (state.contains("uniformityData") && state["uniformityData"].is_object())
@@ -236,7 +262,9 @@ bool write(Json& state, const Bytes& b, Json& detail, std::string* why) {
       const unsigned index = b[4];
       detail["mode"] = mode;
       detail["index"] = index;
-      Json& entry = state["uniformityData"][key(mode)];
+      Json* modes = objectAt(state, {"uniformityData"}, wrongField);
+      if (!modes) return false;
+      Json& entry = (*modes)[key(mode)];
       const unsigned packets = index == 0 ? 0u : static_cast<unsigned>(getInt(entry, "packets", 0));
       if (index != packets) {
         *why = "not contiguous: " + std::to_string(packets) + " packets written";
@@ -252,11 +280,14 @@ bool write(Json& state, const Bytes& b, Json& detail, std::string* why) {
       if (params != 0) break;
       state["uniformityDataSaved"] = state.contains("uniformityData") ? state["uniformityData"] : Json::object();
       return true;
-    case 0x74:  // uniformity of a mode
+    case 0x74: {  // uniformity of a mode
       if (params != 2) break;
-      state["uniformity"][key(b[2])] = b[3];
+      Json* uniformity = objectAt(state, {"uniformity"}, wrongField);
+      if (!uniformity) return false;
+      (*uniformity)[key(b[2])] = b[3];
       detail["mode"] = b[2];
       return true;
+    }
     default:
       *why = "";
       return false;
@@ -278,23 +309,37 @@ CommandAnswer calibrationCommand(const std::string& hubId, const std::vector<uin
     return a;
   }
   std::string why = "unknown";
+  std::string wrongField;
   bool applied = false;
   Json detail = Json::object();
   std::string error;
   editDesk(
       [&](Json& d) {
-        Json* state = hubState(d, hubId);
-        if (!state) return false;
-        Json changed = *state;
+        Json* hub = findHub(d, hubId);
+        if (!hub) return false;
+        Json changed = *hub;
         detail = Json::object();
-        applied = write(changed, body, detail, &why);
+        wrongField.clear();
+        std::string where;
+        Json* state = objectAt(changed, {"calibration"}, &wrongField);
+        applied = state && write(*state, body, detail, &why, &where);
+        if (!where.empty()) wrongField = "calibration/" + where;
         if (!applied) return false;
-        *state = std::move(changed);  // a refused write changes nothing
+        *hub = std::move(changed);  // a refused write changes nothing
         return true;
       },
       &error);
   if (!error.empty()) {
     reportDeskError(error);
+    return a;
+  }
+  if (!wrongField.empty()) {
+    reportDeskError("desk " + deskPath() + ": usbHubs " + hubId + ": " + wrongField + " is not an object");
+    a.recognised = true;
+    a.failed = true;
+    a.outcome = "deskError";
+    a.detail = detail;
+    a.detail["field"] = wrongField;
     return a;
   }
   if (!applied && why.empty()) return a;  // not a command of the set: no answer, as any unknown request

@@ -16,6 +16,7 @@ struct CommandAnswer {
   bool recognised = false;                      // a command of the set (else the scaler stays silent)
   std::optional<std::vector<uint8_t>> payload;  // reply bytes after the length byte, checksum not included
   std::string outcome = "ok";                   // journal outcome ("rejected" for a refused write)
+  bool failed = false;                          // the desk could not take the command: the bridge call fails
   Json detail;                                  // what the journal line adds
 };
 

@@ -739,6 +739,47 @@ TEST(HubBridgeCalibration, ANonContiguousChunkIsRejectedAndChangesNothing) {
   EXPECT_EQ(readGamma(0x01, 0x00, 30, 16), Bytes(table.begin(), table.begin() + 30));
 }
 
+// Calibration state of the wrong shape on the desk (e.g. `deskctl set
+// /usbHubs/0/calibration/gamma/0x01/0 '"00"'` makes an array of the table's
+// type) fails the write that would go into it: the bridge call answers 0, the
+// desk keeps what it holds, and writes elsewhere still work.
+TEST(HubBridgeCalibration, AWriteIntoADeskFieldOfTheWrongTypeFailsAndChangesNothing) {
+  const Bytes gamma = {0x90, 0x03, 0x01, 0x10, 2, 0x00, 0x00, 0xAB, 0xCD};
+  const struct {
+    const char* pointer;
+    Json value;
+    Bytes write;
+    const char* field;
+  } cases[] = {
+      {"/usbHubs/0/calibration/gamma/0x01/0", "00", gamma, "calibration/gamma/0x01"},
+      {"/usbHubs/0/calibration/gamma", "00", gamma, "calibration/gamma"},
+      {"/usbHubs/0/calibration", Json::array({1}), gamma, "calibration"},
+      {"/usbHubs/0/calibration/userMatrix", 7, {0x90, 0x04, 0x01, 0x02, 0x11, 0x22}, "calibration/userMatrix"},
+      {"/usbHubs/0/calibration/time", "x", {0x90, 0x40, 0x01, 5, 3, 24, 14, 30}, "calibration/time"},
+      {"/usbHubs/0/calibration/uniformityData", Json::array(), {0x90, 0x72, 0x01, 5, 0, 1, 2, 3, 4, 5},
+       "calibration/uniformityData"},
+      {"/usbHubs/0/calibration/uniformity", true, {0x90, 0x74, 0x02, 0x07}, "calibration/uniformity"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pointer);
+    ScopedDesk desk(hubDesk());
+    ASSERT_TRUE(editDesk([&](Json& d) {
+      d[Json::json_pointer(c.pointer)] = c.value;
+      return true;
+    }));
+    const Json before = *loadDesk();
+    EXPECT_FALSE(send(c.write));
+    EXPECT_EQ(*loadDesk(), before);
+    const Json line = bridgeLines("WriteI2C").back();
+    EXPECT_EQ(line["outcome"], "deskError");
+    EXPECT_EQ(line["detail"]["field"], c.field);
+    if (std::string(c.field) != "calibration") {
+      EXPECT_TRUE(send({0x90, 0x21, 0x02}));  // the preset matrix status lies elsewhere
+      EXPECT_EQ((*loadDesk())["usbHubs"][0]["calibration"]["presetMatrixStatus"], 2);
+    }
+  }
+}
+
 TEST(HubBridgeCalibration, SingleValueCommandsRoundTrip) {
   ScopedDesk desk(hubDesk());
   const Bytes m1 = pattern(18, 1), m2 = pattern(18, 2), preset = pattern(18, 9);

@@ -127,6 +127,52 @@ inline bool setsOverlapped(const std::string& a, const std::string& b, int laten
   return false;
 }
 
+// A service process's end as the journal's clock sees it (microseconds since
+// the epoch): a thread looks every 2 ms and keeps the last moment the process
+// was seen running, so a device call of another process journalled before
+// that moment was certainly made while it ran.
+class RunningWatch {
+ public:
+  explicit RunningWatch(int pid)
+      : thread_([this, pid] {
+          while (true) {
+            const int64_t now = journalClockUs();
+            if (!platform::process::isRunning(pid)) break;
+            lastSeen_ = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          }
+        }) {}
+  ~RunningWatch() { join(); }
+  RunningWatch(const RunningWatch&) = delete;
+  RunningWatch& operator=(const RunningWatch&) = delete;
+
+  // Waits until the process has ended; the last moment it was seen running.
+  int64_t lastSeenRunningUs() {
+    join();
+    return lastSeen_;
+  }
+
+ private:
+  static int64_t journalClockUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  }
+  void join() {
+    if (thread_.joinable()) thread_.join();
+  }
+  int64_t lastSeen_ = 0;
+  std::thread thread_;
+};
+
+// Journal lines of one facility written by processes other than `pid`.
+inline std::vector<Json> journalLinesOfOthers(const std::string& facility, int pid) {
+  std::vector<Json> lines;
+  for (const auto& line : platform::readJournal())
+    if (line.value("facility", "") == facility && line.value("pid", 0) != pid) lines.push_back(line);
+  return lines;
+}
+
 // The running services of this test's machine with that image name.
 inline std::vector<int> runningServices(const std::string& imageName = "Pirrel.exe") {
   std::vector<int> pids;

@@ -1,7 +1,6 @@
 #include "platform/rpc/endpoint.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +28,18 @@ std::string directoryFrom(Lookup&& lookup, unsigned uid) {
   const std::string runtime = lookup("XDG_RUNTIME_DIR");
   if (!runtime.empty()) return stripSlashes(runtime) + "/tavimo-rpc";
   return "/tmp/tavimo-rpc-" + std::to_string(uid);
+}
+
+// An open-file-description lock on the whole file: held like flock (by the
+// descriptor, never inherited over exec), and unlike flock it can be looked
+// at without taking it.
+struct flock wholeFile(short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;
+  return lock;
 }
 
 std::string describe(const std::string& what, const std::string& path) { return what + ": " + path; }
@@ -137,13 +148,14 @@ int EndpointLock::acquire(std::string_view endpoint, std::string* error) {
     setError(error, describe(std::string("cannot open the endpoint lock (") + std::strerror(errno) + ")", path));
     return kCantCreateEndpoint;
   }
+  struct flock whole = wholeFile(F_WRLCK);
   int rc;
-  while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  while ((rc = ::fcntl(fd, F_OFD_SETLK, &whole)) != 0 && errno == EINTR) {
   }
   if (rc != 0) {
     const int e = errno;
     ::close(fd);
-    if (e == EWOULDBLOCK) {
+    if (e == EAGAIN || e == EACCES) {
       setError(error, describe("the endpoint is in use by another process", socketPath(endpoint)));
       return kDuplicateEndpoint;
     }
@@ -156,9 +168,20 @@ int EndpointLock::acquire(std::string_view endpoint, std::string* error) {
 
 void EndpointLock::release() {
   if (fd_ >= 0) {
-    ::close(fd_);  // drops the flock
+    ::close(fd_);  // drops the lock
     fd_ = -1;
   }
+}
+
+bool endpointHeld(std::string_view endpoint) {
+  if (!validEndpointName(endpoint)) return false;
+  const std::string path = socketPath(endpoint) + ".lock";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;  // no service has taken it yet
+  struct flock probe = wholeFile(F_WRLCK);
+  const bool held = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+  ::close(fd);
+  return held;
 }
 
 bool isPeerProcess(int pid) {

@@ -95,7 +95,7 @@ int ServiceHost::wait() {
     if (!server_) return kNotListening;
     stopChanged_.wait(lock, [this] { return stopRequested_ || shutDown_; });
   }
-  shutdown();
+  stopServer();
   return kOk;
 }
 
@@ -116,7 +116,7 @@ int ServiceHost::stopListening() {
 
 int ServiceHost::unregisterServices() { return kOk; }
 
-void ServiceHost::shutdown() {
+void ServiceHost::stopServer() {
   std::unique_ptr<grpc::Server> server;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -131,6 +131,10 @@ void ServiceHost::shutdown() {
     server->Wait();
     ::unlink(path_.c_str());
   }
+}
+
+void ServiceHost::shutdown() {
+  stopServer();
   std::lock_guard<std::mutex> lock(mutex_);
   lock_.release();
 }

@@ -17,8 +17,8 @@ using Clock = ServiceStarter::Clock;
 constexpr int64_t kRetryPauseMs = 100;
 constexpr int kRenewEveryTries = 200;
 constexpr auto kRestartSpacing = std::chrono::milliseconds(1000);
-// A found service that does not answer for this long is taken to be on its
-// way out (or hung): a new one is started beside it.
+// A found process that does not answer for this long and does not hold the
+// endpoint is not the service: one is started beside it.
 constexpr auto kUnansweredGrace = std::chrono::milliseconds(500);
 // Without a program to start, waiting is only worth it in case another
 // client starts the service meanwhile.
@@ -139,7 +139,7 @@ bool ServiceStarter::run(std::chrono::milliseconds bound) {
       counter = 0;
     } else if (gone && now - lastStart >= kRestartSpacing) {
       findOrStart();
-    } else if (!gone && !ours && now - since >= kUnansweredGrace) {
+    } else if (!gone && !ours && now - since >= kUnansweredGrace && !endpointHeld(service_.endpoint)) {
       stale = candidate;
       startProgram();
     }

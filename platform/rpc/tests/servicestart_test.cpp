@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "platform/rpc/endpoint.h"
 
 namespace platform::rpc {
 namespace {
@@ -37,7 +38,7 @@ std::string ownImage() { return process::imageName(process::currentProcessId()).
 TEST(RpcServiceStart, TryCountersRunFrom1To199ThenFrom0AfterEachRenewal) {
   Recorder r;
   r.failures = 250;
-  ServiceStarter starter({{ownImage()}, "no-such-service-program"}, r.hooks());
+  ServiceStarter starter({{ownImage()}, "no-such-service-program", "StarterProbe"}, r.hooks());
   ASSERT_TRUE(starter.startAndRegister(kFirstStartBound));
   ASSERT_EQ(r.counters.size(), 250u);
   for (size_t i = 0; i < r.counters.size(); ++i) EXPECT_EQ(r.counters[i], static_cast<int>((i + 1) % 200)) << i;
@@ -47,7 +48,7 @@ TEST(RpcServiceStart, TryCountersRunFrom1To199ThenFrom0AfterEachRenewal) {
 
 TEST(RpcServiceStart, TheRegistrationHoldsWhileItsServiceProcessRuns) {
   Recorder r;
-  ServiceStarter starter({{"Elsewhere.exe", ownImage()}, "no-such-service-program"}, r.hooks());
+  ServiceStarter starter({{"Elsewhere.exe", ownImage()}, "no-such-service-program", "StarterProbe"}, r.hooks());
   ASSERT_TRUE(starter.ensure(kFirstStartBound));
   EXPECT_EQ(starter.servicePid(), process::currentProcessId());
   EXPECT_TRUE(starter.ensure(kLaterStartBound));
@@ -61,7 +62,7 @@ TEST(RpcServiceStart, TheRegistrationHoldsWhileItsServiceProcessRuns) {
 TEST(RpcServiceStart, AProgramThatCannotStartGivesUpAfterASecond) {
   Recorder r;
   r.failures = 1000000;
-  ServiceStarter starter({{"NoSuchService.exe"}, "no-such-service-program"}, r.hooks());
+  ServiceStarter starter({{"NoSuchService.exe"}, "no-such-service-program", "StarterProbe"}, r.hooks());
   const auto began = std::chrono::steady_clock::now();
   EXPECT_FALSE(starter.startAndRegister(kFirstStartBound));
   const auto took = std::chrono::steady_clock::now() - began;
@@ -72,6 +73,32 @@ TEST(RpcServiceStart, AProgramThatCannotStartGivesUpAfterASecond) {
   EXPECT_EQ(r.registered, 0);
   EXPECT_EQ(starter.servicePid(), 0);
   EXPECT_FALSE(starter.takeRegistration());
+}
+
+// A found process that never answers (this one, by its name) gets a service
+// started beside it only when it does not hold the endpoint: one that holds it
+// is a service still finishing its last job, and a second instance beside it
+// would drive the same devices. Waited for, it makes the start-and-register
+// end with its bound.
+TEST(RpcServiceStart, AFoundProcessThatDoesNotAnswerGetsOneBesideItOnlyWhenItDoesNotHoldTheEndpoint) {
+  struct Case {
+    bool endpointHeld;
+    int startsTried;
+  };
+  for (const Case c : {Case{true, 0}, Case{false, 1}}) {
+    SCOPED_TRACE(c.endpointHeld ? "endpoint held" : "endpoint free");
+    EndpointLock lock;
+    if (c.endpointHeld) {
+      ASSERT_EQ(lock.acquire("StarterProbe"), kOk);
+    }
+    EXPECT_EQ(endpointHeld("StarterProbe"), c.endpointHeld);
+    Recorder r;
+    r.failures = 1000000;
+    ServiceStarter starter({{ownImage()}, "no-such-service-program", "StarterProbe"}, r.hooks());
+    EXPECT_FALSE(starter.startAndRegister(1500ms));
+    EXPECT_EQ(r.startFailures, c.startsTried);  // the program cannot start: a try shows as a failure
+    EXPECT_EQ(r.gaveUp, 1);
+  }
 }
 
 }  // namespace

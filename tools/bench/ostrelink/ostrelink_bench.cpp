@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     });
 
     // The search when the service is not running: every process looked at.
-    const platform::rpc::ServiceStarter missing({{"Ostrelx86.exe", "Ostrelx87.exe"}, ""}, {});
+    const platform::rpc::ServiceStarter missing({{"Ostrelx86.exe", "Ostrelx87.exe"}, "", ""}, {});
     const auto check = measure(rounds, [&] { missing.findService(); });
     const auto list = measure(rounds, [] { platform::process::runningProcessIds(); });
 

@@ -55,11 +55,13 @@ int prepareSocketDirectory(std::string* error = nullptr);
 // owned by the user; kAccessDenied otherwise. Creates nothing.
 int checkEndpoint(std::string_view endpoint, std::string* error = nullptr);
 
-// Exclusive ownership of an endpoint for the holder's life: flock on
-// "<dir>/<endpoint>.lock", taken without waiting. gRPC unlinks an existing
-// socket file before it binds, so the lock (not the socket) is what keeps a
-// second service instance from stealing a live endpoint. Move-only; the
-// descriptor is close-on-exec, so started programs never inherit the lock.
+// Exclusive ownership of an endpoint for the holder's life: an
+// open-file-description lock on "<dir>/<endpoint>.lock", taken without
+// waiting, which others can look at without taking it (endpointHeld). gRPC
+// unlinks an existing socket file before it binds, so the lock (not the
+// socket) is what keeps a second service instance from stealing a live
+// endpoint. Move-only; the descriptor is close-on-exec, so started programs
+// never inherit the lock.
 class EndpointLock {
  public:
   EndpointLock() = default;
@@ -78,6 +80,11 @@ class EndpointLock {
  private:
   int fd_ = -1;
 };
+
+// True while some holder (a process of this machine, this one included) has
+// the endpoint's lock. Only looks: never takes the lock, so a service setting
+// itself up at the same moment is not disturbed. False when it cannot tell.
+bool endpointHeld(std::string_view endpoint);
 
 // The running processes of this simulated machine: those of the user whose
 // socket directory is this process's one (read from their environment), this

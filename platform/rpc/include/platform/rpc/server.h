@@ -69,6 +69,9 @@ class CallLimiter {
 // One gRPC server on one endpoint. Not copyable. The host does not own the
 // registered services; they must outlive it. Destroying the host stops and
 // shuts down the server, removes the socket and releases the endpoint lock.
+// A server stopped by stopListening keeps the endpoint lock until shutdown()
+// or the host's end: a service still finishing its jobs after it stopped
+// serving keeps every new instance out until it lets go.
 class ServiceHost {
  public:
   ServiceHost();
@@ -90,7 +93,8 @@ class ServiceHost {
   // kOk, kNotListening without useEndpoint, kAlreadyListening, or
   // kCantCreateEndpoint when gRPC cannot bind. wait() blocks until
   // stopListening(), then shuts the server down with the grace period and
-  // returns kOk (kNotListening when not started). listen() is start + wait.
+  // returns kOk (kNotListening when not started), the endpoint still held.
+  // listen() is start + wait.
   int start(std::string* error = nullptr);
   int wait();
   int listen(std::string* error = nullptr);
@@ -104,7 +108,8 @@ class ServiceHost {
   int unregisterServices();
 
   // Stops and shuts down now (not from a handler: it waits for the running
-  // calls, cancelled after the grace period). Idempotent.
+  // calls, cancelled after the grace period), then releases the endpoint.
+  // Idempotent.
   void shutdown();
 
   bool listening() const;
@@ -115,6 +120,8 @@ class ServiceHost {
   void setShutdownGrace(std::chrono::milliseconds grace) { grace_ = grace; }
 
  private:
+  void stopServer();  // the server's end, the endpoint kept
+
   mutable std::mutex mutex_;
   std::condition_variable stopChanged_;
   EndpointLock lock_;

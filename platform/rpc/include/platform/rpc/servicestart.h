@@ -14,10 +14,11 @@
 //       failed set-up, a stop by another client's release), at most once a
 //       second,
 //     - starts its own service when a process it found (not one it started)
-//       has not answered for half a second: a service that is stopping, still
-//       finishing its last job, holds the name but no longer serves; a new
-//       instance takes the endpoint over once the old one has let it go (or
-//       ends at once when it has not, and is started again);
+//       has not answered for half a second and does not hold the service's
+//       endpoint (a process that only has the name). A service that is
+//       stopping, still finishing its last job, holds the endpoint until it
+//       exits: it is waited for, and the service is started again once it
+//       has ended, so two instances never run at once;
 //  3. gives up when the bound has passed, or after a second when the program
 //     cannot be started at all.
 // The bound is 5 s at a client's construction and 2 s when a later call finds
@@ -44,6 +45,7 @@ class ServiceStarter {
   struct Service {
     std::vector<std::string> images;  // Windows image names, searched in this order
     std::string program;              // what process::start is given
+    std::string endpoint;             // the endpoint the service holds while it runs
   };
 
   // The client's own parts of a start-and-register (each may be empty but
