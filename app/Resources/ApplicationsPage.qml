@@ -168,6 +168,21 @@ Item {
         itemStatus: ApplicationInfoEnum.Install, downloadProgress: 0
     })
 
+    // A reload keeps the line at the top of the page there, as far as the
+    // lines still reach (the view itself goes back to the top).
+    Connections {
+        target: lines
+        property int kept: -1
+        function onModelAboutToBeReset() { kept = view.indexAt(0, view.contentY + 1) }
+        // After the view has taken the reset in.
+        function onModelReset() { Qt.callLater(restore) }
+        function restore() {
+            if (kept > 0 && view.count > 0)
+                view.positionViewAtIndex(Math.min(kept, view.count - 1), ListView.Beginning)
+            kept = -1
+        }
+    }
+
     ListView {
         id: view
         objectName: "applicationsView"

@@ -414,6 +414,14 @@ TavimoTestCase {
         compare(seen.Installed, [])
         compare(seen.Monitor, expected.Monitor)
         compare(seen.Utilities, expected.Utilities)
+
+        // A reload (a model reset) keeps the page where it was scrolled to.
+        view.positionViewAtIndex(40, ListView.Beginning)
+        var top = view.indexAt(0, view.contentY + 1)
+        compare(top, 40)
+        Controller.applicationModule.applicationListModel.fakeSetRows(rows)
+        tryVerify(function() { return view.indexAt(0, view.contentY + 1) === top }, 2000,
+                  "line " + top + " at the top again")
     }
 
     // A reload resets the model: a dialog still open would act on whatever row
