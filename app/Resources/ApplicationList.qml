@@ -1,5 +1,4 @@
 import QtQuick
-import Controller 1.0
 
 // One section of the applications page: its title, card sizes and columns.
 // Its title and its cards are lines of the page's one list view, which makes

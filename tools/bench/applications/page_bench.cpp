@@ -8,10 +8,12 @@
 //   - a quit (SIGTERM) at several moments (while the catalogue loads, as the
 //     page shows, in the middle of a scroll), each timed (goal: within 2 s).
 //
-//   bench_applications_page [--program PATH] [N ...]   (default 40 300 1000 2000 10000)
+//   bench_applications_page [--program PATH] [--memory-only] [N ...]
+//                                      (default 40 300 1000 2000 10000)
 //
 // --program measures another build of Tavimo (the driver library and the
-// services still come from this build's folder).
+// services still come from this build's folder); --memory-only leaves out the
+// scroll and the quits.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -169,10 +171,13 @@ int main(int argc, char** argv) {
   platform::testing::TestEnvironment environment;
   QString program = QString::fromStdString(platform::testing::binDir()) + "/Tavimo";
   std::vector<int> sizes;
+  bool memoryOnly = false;
   const QStringList arguments = application.arguments().mid(1);
   for (int i = 0; i < arguments.size(); ++i) {
     if (arguments[i] == QLatin1String("--program") && i + 1 < arguments.size()) {
       program = arguments[++i];
+    } else if (arguments[i] == QLatin1String("--memory-only")) {
+      memoryOnly = true;
     } else {
       sizes.push_back(arguments[i].toInt());
     }
@@ -206,7 +211,7 @@ int main(int argc, char** argv) {
     std::printf("%6d applications: page shown after %6lld ms, peak %7.1f MiB\n", count,
                 static_cast<long long>(shownMs), peaks[count]);
     std::fflush(stdout);
-    if (!largest) {
+    if (!largest || memoryOnly) {
       run.quitMs();
       continue;
     }
@@ -226,7 +231,9 @@ int main(int argc, char** argv) {
       const char* name;
       int afterMs;  // after start; -1: as the page shows; -2: mid-scroll
     };
-    for (const Moment& moment : {Moment{"1 s after start (catalogue loading)", 1000},
+    const int loadingMs = static_cast<int>(shownMs / 2);
+    for (const Moment& moment : {Moment{"1 s after start", 1000},
+                                 Moment{"half way through loading the catalogue", loadingMs},
                                  Moment{"as the page shows", -1},
                                  Moment{"in the middle of a scroll", -2}}) {
       Run again(program, QStringLiteral("%1-quit%2").arg(home).arg(moment.afterMs), server);
