@@ -4,6 +4,7 @@
 #include <QQmlEngine>
 
 #include <algorithm>
+#include <iterator>
 
 #include "applications/CApplicationInfoEnum.h"
 
@@ -25,7 +26,7 @@ constexpr SectionRule kSections[] = {
 };
 
 int sectionIndexOf(int flag) {
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < static_cast<int>(std::size(kSections)); ++i) {
     if (kSections[i].flag == flag) return i;
   }
   return -1;
@@ -282,13 +283,15 @@ void CApplicationPageModel::relayout() {
   }
   const size_t at = prefix + changed;
   if (newMiddle > oldMiddle) {
-    beginInsertRows(QModelIndex(), static_cast<int>(at), static_cast<int>(at + newMiddle - oldMiddle - 1));
+    beginInsertRows(QModelIndex(), static_cast<int>(at),
+                    static_cast<int>(at + newMiddle - oldMiddle - 1));
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at),
                   next.begin() + static_cast<std::ptrdiff_t>(at),
                   next.begin() + static_cast<std::ptrdiff_t>(prefix + newMiddle));
     endInsertRows();
   } else if (oldMiddle > newMiddle) {
-    beginRemoveRows(QModelIndex(), static_cast<int>(at), static_cast<int>(at + oldMiddle - newMiddle - 1));
+    beginRemoveRows(QModelIndex(), static_cast<int>(at),
+                    static_cast<int>(at + oldMiddle - newMiddle - 1));
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(at),
                  lines_.begin() + static_cast<std::ptrdiff_t>(prefix + oldMiddle));
     endRemoveRows();

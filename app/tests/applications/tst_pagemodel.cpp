@@ -111,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LayoutCase{"InstalledInTwoColumnsTheOthersInThree", 7, 3,
                    {"T1", "1:0,2", "1:4", "T2", "2:0,1,3", "2:4", "T4", "4:0,2,3"}},
-        LayoutCase{"OneColumn", 6, 1, {"T2", "2:0", "2:1", "2:3", "2:4", "T4", "4:0", "4:2", "4:3"}},
+        LayoutCase{"OneColumn", 6, 1,
+                   {"T2", "2:0", "2:1", "2:3", "2:4", "T4", "4:0", "4:2", "4:3"}},
         LayoutCase{"Monitor", 8, 4, {"T8", "8:3,4"}},
         LayoutCase{"UtilitiesOnly", 4, 4, {"T4", "4:0,2,3"}},
         LayoutCase{"InstalledAndMonitor", 1 | 8, 4, {"T1", "1:0,2,4", "T8", "8:3,4"}},
@@ -122,7 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
 // lines a fresh model makes, by insertions, removals and changes in place.
 TEST_F(PageModelTest, EveryChangeGivesTheLinesOfAFreshModelWithoutAReset) {
   std::vector<Row> rows;
-  for (int i = 0; i < 23; ++i) rows.push_back({i % 3 + 1, i % 4 == 0 ? E::UpdateToDate : E::NotInstalled});
+  for (int i = 0; i < 23; ++i) {
+    rows.push_back({i % 3 + 1, i % 4 == 0 ? E::UpdateToDate : E::NotInstalled});
+  }
   setRows(rows);
   answers.statuses.insert("5/KW27Q", E::LatestSupport);
   answers.statuses.insert("6/KW32U", E::CurrentInstalledSupport);

@@ -188,19 +188,20 @@ QString run(const QStringList& words, bool* ok) {
   if (command == QLatin1String("scroll")) {
     QQuickWindow* window = nullptr;
     QQuickItem* view = findVisibleItem(words.value(1), &window);
-    if (view == nullptr || !view->inherits("QQuickFlickable")) return QStringLiteral("no flickable");
-    const qreal top = view->property("originY").toReal() - view->property("topMargin").toReal();
-    const qreal end = view->property("originY").toReal() + view->property("contentHeight").toReal() +
-                      view->property("bottomMargin").toReal() - view->height();
-    const qreal wanted = qBound(top, view->property("contentY").toReal() + words.value(2).toDouble(),
-                                qMax(top, end));
-    view->setProperty("contentY", wanted);
+    if (view == nullptr || !view->inherits("QQuickFlickable")) {
+      return QStringLiteral("no flickable");
+    }
+    const auto number = [view](const char* name) { return view->property(name).toReal(); };
+    const auto lastY = [&] {
+      return number("originY") + number("contentHeight") + number("bottomMargin") - view->height();
+    };
+    const qreal top = number("originY") - number("topMargin");
+    const qreal wanted = number("contentY") + words.value(2).toDouble();
+    view->setProperty("contentY", qBound(top, wanted, qMax(top, lastY())));
     QMetaObject::invokeMethod(view, "forceLayout");  // list views make their delegates now
-    const qreal now = view->property("contentY").toReal();
-    const qreal last = view->property("originY").toReal() + view->property("contentHeight").toReal() +
-                       view->property("bottomMargin").toReal() - view->height();
+    const qreal now = number("contentY");
     *ok = true;
-    return QStringLiteral("%1 %2").arg(now).arg(now >= last - 0.5 ? 1 : 0);
+    return QStringLiteral("%1 %2").arg(now).arg(now >= lastY() - 0.5 ? 1 : 0);
   }
   if (command == QLatin1String("inview")) {
     QQuickWindow* window = nullptr;
@@ -213,7 +214,8 @@ QString run(const QStringList& words, bool* ok) {
       for (QQuickItem* child : item->childItems()) {
         if (child->objectName().startsWith(prefix)) {
           ++made;
-          const QRectF at = child->mapRectToItem(view, QRectF(0, 0, child->width(), child->height()));
+          const QRectF at =
+              child->mapRectToItem(view, QRectF(0, 0, child->width(), child->height()));
           if (child->isVisible() && at.intersects(QRectF(0, 0, view->width(), view->height()))) {
             shown.append({at.topLeft(), child->objectName()});
           }

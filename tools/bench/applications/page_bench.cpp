@@ -218,8 +218,8 @@ int main(int argc, char** argv) {
     QElapsedTimer scrollClock;
     scrollClock.start();
     const ScrollResult scroll = scrollThrough(run, count);
-    std::printf("        scroll top to bottom: %d steps in %lld ms, every row in catalogue order: %s,"
-                " at most %d cards made, peak then %.1f MiB%s%s\n",
+    std::printf("        scroll top to bottom: %d steps in %lld ms, every row in catalogue"
+                " order: %s, at most %d cards made, peak then %.1f MiB%s%s\n",
                 scroll.steps, static_cast<long long>(scrollClock.elapsed()),
                 scroll.inOrder ? "yes" : "NO", scroll.mostMade, run.peak(),
                 scroll.problem.isEmpty() ? "" : " --", qPrintable(scroll.problem));
