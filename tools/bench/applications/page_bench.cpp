@@ -81,6 +81,14 @@ class Run {
   }
   qint64 elapsedMs() const { return clock_.elapsed(); }
   double peak() const { return peakMiB(run_->processId()); }
+  // Warnings of the window's QML so far.
+  int qmlWarnings() {
+    run_->drain();
+    static const QRegularExpression warning(" [WC]: (qrc:/Resources/|file:)");
+    int count = 0;
+    for (auto it = warning.globalMatch(run_->output()); it.hasNext(); it.next()) ++count;
+    return count;
+  }
   bool command(const QStringList& words, QString* answer = nullptr) {
     return driver_.command(*run_, words, answer);
   }
@@ -224,6 +232,9 @@ int main(int argc, char** argv) {
                 scroll.inOrder ? "yes" : "NO", scroll.mostMade, run.peak(),
                 scroll.problem.isEmpty() ? "" : " --", qPrintable(scroll.problem));
     ok = ok && scroll.inOrder;
+    const int warnings = run.qmlWarnings();
+    std::printf("        QML warnings: %d\n", warnings);
+    ok = ok && warnings == 0;
     std::printf("        quit after the scroll: %.0f ms\n", run.quitMs());
 
     // Quits at other moments, each in a run of its own.
