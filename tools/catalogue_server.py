@@ -129,7 +129,7 @@ def generate_tree(target, count, catalogue):
             "programFilePath": "",
             "exeFileName": name + ".exe",
             "downloadUrl": "{{ROOT}}/installers/%s/%sSetup.exe" % (name, name),
-            "type": i % 3,
+            "type": i % 3 + 1,  # monitor series, utilities, both: every one is listed
             "latestVersion": "1.0.%d" % i,
             "isSupportAllMonitors": i % 2 == 0,
             "installShieldProductCode": "",

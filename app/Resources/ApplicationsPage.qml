@@ -4,7 +4,9 @@ import Controller 1.0
 
 // The catalogue as cards in up to four sections. Every card of every section
 // is a view of the one application list model; the left panel chooses the
-// sections (targetItem) and, for a monitor, its model name.
+// sections (targetItem) and, for a monitor, its model name. One list view
+// over the page model's lines (section titles and rows of cards) makes only
+// the cards in sight and a margin around them, whatever the catalogue's size.
 Item {
     id: applicationsPage
     objectName: "applicationsPage"
@@ -84,66 +86,194 @@ Item {
         function onModelAboutToBeReset() { applicationsPage.closeCardDialogs() }
     }
 
-    Flickable {
-        id: scroller
+    readonly property alias lines: lines
+    readonly property alias view: view
+
+    // The section of a page-model section flag.
+    function sectionOf(flag) {
+        switch (flag) {
+        case ApplicationsPage.Installed: return installedSection
+        case ApplicationsPage.MonitorSeries: return monitorSeriesSection
+        case ApplicationsPage.Utilities: return utilitiesSection
+        default: return supportForMonitorSection
+        }
+    }
+
+    // The cell showing the row in the section, or null while its line is
+    // out of sight.
+    function cellAt(sectionItem, row) {
+        var line = lines.lineOf(sectionItem, row)
+        if (line < 0)
+            return null
+        view.forceLayout()
+        var item = view.itemAtIndex(line)
+        return item ? item.cellFor(row) : null
+    }
+
+    ApplicationList {
+        id: installedSection
+        objectName: "installedSection"
+        page: applicationsPage
+        sectionItem: ApplicationsPage.Installed
+        sectionName: "Installed"
+        title: qsTr("Installed")
+        showDescription: false
+        cellWidth: applicationsPage.installedCellWidth
+        cellHeight: 171
+        cardHeight: 155
+    }
+    ApplicationList {
+        id: monitorSeriesSection
+        objectName: "monitorSeriesSection"
+        page: applicationsPage
+        sectionItem: ApplicationsPage.MonitorSeries
+        sectionName: "Monitor"
+        title: qsTr("Monitor")
+        cellWidth: applicationsPage.cellWidth
+    }
+    ApplicationList {
+        id: utilitiesSection
+        objectName: "utilitiesSection"
+        page: applicationsPage
+        sectionItem: ApplicationsPage.Utilities
+        sectionName: "Utilities"
+        title: qsTr("Utilities")
+        cellWidth: applicationsPage.cellWidth
+    }
+    ApplicationList {
+        id: supportForMonitorSection
+        objectName: "supportForMonitorSection"
+        page: applicationsPage
+        sectionItem: ApplicationsPage.SupportForMonitor
+        sectionName: "SupportForMonitor"
+        title: qsTr("Support for %1").arg(applicationsPage.currentMonitorName)
+        cellWidth: applicationsPage.cellWidth
+    }
+
+    // The sections as lines: titles and rows of cards.
+    ApplicationPageModel {
+        id: lines
+        sourceModel: applicationsPage.listModel
+        applicationModule: Controller.applicationModule
+        targetItem: applicationsPage.targetItem
+        monitorName: applicationsPage.currentMonitorName
+        installedColumns: installedSection.columns
+        columns: monitorSeriesSection.columns
+    }
+
+    // What a cell shows while its line catches up with a change of rows.
+    readonly property var noCard: ({
+        row: -1, displayName: "", description: "", latestVersion: "",
+        status: ApplicationInfoEnum.NotInstalled, iconPath: "",
+        itemStatus: ApplicationInfoEnum.Install, downloadProgress: 0
+    })
+
+    // A reload keeps the line at the top of the page there, as far as the
+    // lines still reach (the view itself goes back to the top).
+    Connections {
+        target: lines
+        property int kept: -1
+        function onModelAboutToBeReset() { kept = view.indexAt(0, view.contentY + 1) }
+        // After the view has taken the reset in.
+        function onModelReset() { Qt.callLater(restore) }
+        function restore() {
+            if (kept > 0 && view.count > 0)
+                view.positionViewAtIndex(Math.min(kept, view.count - 1), ListView.Beginning)
+            kept = -1
+        }
+    }
+
+    ListView {
+        id: view
+        objectName: "applicationsView"
         anchors.fill: parent
-        contentWidth: width
-        contentHeight: sectionColumn.height + 24
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        bottomMargin: 24
+        // A margin of half a page above and below the lines in sight.
+        cacheBuffer: Math.max(0, height / 2)
         ScrollBar.vertical: ScrollBar {}
+        model: lines
 
-        Column {
-            id: sectionColumn
-            width: scroller.width
+        delegate: Item {
+            id: line
 
-            ApplicationList {
-                objectName: "installedSection"
-                page: applicationsPage
-                sectionItem: ApplicationsPage.Installed
-                sectionName: "Installed"
-                title: qsTr("Installed")
-                targetType: ApplicationInfoEnum.Applications
-                installedOnly: true
-                showDescription: false
-                cellWidth: applicationsPage.installedCellWidth
-                cellHeight: 171
-                cardHeight: 155
+            required property int kind
+            required property int section
+            required property var rows
+            required property var cards
+            readonly property ApplicationList sectionInfo: applicationsPage.sectionOf(section)
+            readonly property bool isTitle: kind === ApplicationPageModel.TitleLine
+
+            function cellFor(row) {
+                for (var i = 0; i < cells.count; ++i) {
+                    var cell = cells.itemAt(i)
+                    if (cell && cell.row === row)
+                        return cell
+                }
+                return null
             }
-            ApplicationList {
-                objectName: "monitorSeriesSection"
-                page: applicationsPage
-                sectionItem: ApplicationsPage.MonitorSeries
-                sectionName: "Monitor"
-                title: qsTr("Monitor")
-                targetType: ApplicationInfoEnum.MonitorSeries
-                cellWidth: applicationsPage.cellWidth
-                cellHeight: 240
-                cardHeight: 224
+
+            width: ListView.view.width
+            height: isTitle ? titleText.height : sectionInfo.cellHeight
+
+            Text {
+                id: titleText
+                objectName: "section_" + line.sectionInfo.sectionName
+                visible: line.isTitle
+                text: line.sectionInfo.title
+                textFormat: Text.PlainText
+                font.pixelSize: 18
+                font.bold: true
+                color: "#000000"
+                leftPadding: 24
+                topPadding: 16
+                bottomPadding: 16
             }
-            ApplicationList {
-                objectName: "utilitiesSection"
-                page: applicationsPage
-                sectionItem: ApplicationsPage.Utilities
-                sectionName: "Utilities"
-                title: qsTr("Utilities")
-                targetType: ApplicationInfoEnum.Utilities
-                cellWidth: applicationsPage.cellWidth
-                cellHeight: 240
-                cardHeight: 224
-            }
-            ApplicationList {
-                objectName: "supportForMonitorSection"
-                page: applicationsPage
-                sectionItem: ApplicationsPage.SupportForMonitor
-                sectionName: "SupportForMonitor"
-                title: qsTr("Support for %1").arg(applicationsPage.currentMonitorName)
-                targetType: ApplicationInfoEnum.Applications
-                monitorFilter: true
-                monitorName: applicationsPage.currentMonitorName
-                cellWidth: applicationsPage.cellWidth
-                cellHeight: 240
-                cardHeight: 224
+
+            Row {
+                Repeater {
+                    id: cells
+                    // Equal rows keep their cells: a changed row only
+                    // changes what its card shows.
+                    model: line.rows
+
+                    delegate: Item {
+                        id: cell
+
+                        required property int index
+                        required property int modelData
+                        readonly property int row: modelData
+                        readonly property bool shown: true
+                        readonly property alias card: card
+                        readonly property var values: {
+                            var found = line.cards[index]
+                            return found !== undefined && found.row === row ? found
+                                                                            : applicationsPage.noCard
+                        }
+
+                        objectName: "cell_" + line.sectionInfo.sectionName + "_" + row
+                        width: line.sectionInfo.cellWidth
+                        height: line.sectionInfo.cellHeight
+
+                        ApplicationListItem {
+                            id: card
+                            x: 24
+                            width: line.sectionInfo.cellWidth - 24
+                            height: line.sectionInfo.cardHeight
+                            page: applicationsPage
+                            row: cell.row
+                            displayName: cell.values.displayName
+                            description: cell.values.description
+                            latestVersion: cell.values.latestVersion
+                            status: cell.values.status
+                            iconPath: cell.values.iconPath
+                            itemStatus: cell.values.itemStatus
+                            downloadProgress: cell.values.downloadProgress
+                            showDescription: line.sectionInfo.showDescription
+                        }
+                    }
+                }
             }
         }
     }

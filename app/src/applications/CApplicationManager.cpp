@@ -63,6 +63,17 @@ void CApplicationManagerPrivate::showList(std::vector<std::shared_ptr<CApplicati
   emit q->applicationListUpdated();
 }
 
+int CApplicationManagerPrivate::freeDownloadKey(int row) const {
+  const auto taken = [this](int key) {
+    return downloadNames.contains(key) || (downloadManager && downloadManager->hasTask(key));
+  };
+  if (!taken(row)) return row;
+  // Past every row, so that it names no application of its own.
+  int key = static_cast<int>(infos.size());
+  while (taken(key)) ++key;
+  return key;
+}
+
 int CApplicationManagerPrivate::rowOf(int index, const QString& name) const {
   if (name.isEmpty()) return index;
   const int count = static_cast<int>(infos.size());
@@ -241,11 +252,14 @@ void CApplicationManager::downloadApplicationByIndex(
   if (!d->isValidIndex(index, "CApplicationManager::downloadApplicationByIndex")) return;
   const auto& info = d->infos[static_cast<size_t>(index)];
   const int itemStatus = info->getItemStatus();
-  // Also while a download started before a reload, at another row, still runs.
-  const bool downloading = !info->getName().isEmpty() &&
-                           d->downloadNames.key(info->getName(), -1) >= 0;
+  // Asked by application: a download started before a reload runs under the
+  // row it was started at, which another application may hold now.
+  const QString application = info->getName();
+  const bool downloading = application.isEmpty()
+                               ? d->downloadManager && d->downloadManager->hasTask(index)
+                               : d->downloadNames.key(application, -1) >= 0;
   if (itemStatus == CApplicationInfoEnum::Wait || itemStatus == CApplicationInfoEnum::Progress ||
-      downloading || (d->downloadManager && d->downloadManager->hasTask(index))) {
+      downloading) {
     qInfo() << "[ CApplicationManager::downloadApplicationByIndex ]"
             << "Already waiting or downloading:" << info->getName();
     return;
@@ -278,8 +292,9 @@ void CApplicationManager::downloadApplicationByIndex(
   // The folder outlives its connector: the installer runs from it later.
   temporaryDir->setAutoRemove(false);
   info->setWaiting();
-  d->downloadNames.insert(index, info->getName());
-  auto task = std::make_shared<CDownloadTask>(url, file, index, info->getExpectedSha256());
+  const int key = d->freeDownloadKey(index);
+  d->downloadNames.insert(key, info->getName());
+  auto task = std::make_shared<CDownloadTask>(url, file, key, info->getExpectedSha256());
   if (d->downloadManager) d->downloadManager->addTask(task);
 }
 

@@ -41,6 +41,11 @@ class CApplicationManagerPrivate : public QObject {
   // it (or when no name is known), else the row it moved to after a
   // reload; -1 when it is no longer in the catalogue.
   int rowOf(int index, const QString& name) const;
+  // The key to store a new download of the application at `row` under: the
+  // row itself, unless a download started before a reload (for another
+  // application) still runs under it; then a key past every row, which
+  // rowOf() resolves by the application's name.
+  int freeDownloadKey(int row) const;
   // Connects a task's end to handleApplicationInstallFinished, at the row
   // the application `name` holds when the task ends; until then the
   // application counts as queued.
@@ -69,8 +74,9 @@ class CApplicationManagerPrivate : public QObject {
   std::shared_ptr<CGoogleAnalyticsManager> analytics;
   std::shared_ptr<CHyperExecutableRunner> runner;
 
-  // Which application each running download was asked for, by the row it
-  // was started at: rows may change under it when the catalogue is reloaded.
+  // Which application each running download was asked for, by the key it
+  // runs under (the row it was started at, see freeDownloadKey): rows may
+  // change under it when the catalogue is reloaded.
   QHash<int, QString> downloadNames;
   // Applications whose installer or uninstaller waits or runs on the
   // install queue, with the number of such tasks.

@@ -25,6 +25,8 @@ list(APPEND TAVIMO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/CApplicationListModel.h
   ${CMAKE_CURRENT_LIST_DIR}/CApplicationListModelPrivate.h
   ${CMAKE_CURRENT_LIST_DIR}/CApplicationListModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CApplicationPageModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/CApplicationPageModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CApplicationModule.h
   ${CMAKE_CURRENT_LIST_DIR}/CApplicationModulePrivate.h
   ${CMAKE_CURRENT_LIST_DIR}/CApplicationModule.cpp

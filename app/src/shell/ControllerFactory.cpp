@@ -7,6 +7,7 @@
 
 #include "analytics/CGoogleAnalyticsManager.h"
 #include "applications/CApplicationInfoEnum.h"
+#include "applications/CApplicationPageModel.h"
 #include "config/CConfigDataEnum.h"
 #include "core/CModuleFactory.h"
 #include "shell/Controller.h"
@@ -64,6 +65,7 @@ void ControllerFactory::registerTypes(QGuiApplication& application, QQmlApplicat
   qmlRegisterUncreatableType<CApplicationInfoEnum>(kUri, 1, 0, "ApplicationInfoEnum", kEnumReason);
   qmlRegisterUncreatableType<CSoftwareUpdateEnum>(kUri, 1, 0, "SoftwareUpdateEnum", kEnumReason);
   qmlRegisterUncreatableType<CConfigDataEnum>(kUri, 1, 0, "ConfigDataEnum", kEnumReason);
+  CApplicationPageModel::registerQmlType(kUri);
 
   const QUrl mainUrl = mainUrl_;
   connect(

@@ -14,7 +14,8 @@ add_executable(tavimo_applications_tests
   ${APPLICATIONS_TEST_DIR}/tst_detector.cpp
   ${APPLICATIONS_TEST_DIR}/tst_install.cpp
   ${APPLICATIONS_TEST_DIR}/tst_download.cpp
-  ${APPLICATIONS_TEST_DIR}/tst_manager.cpp)
+  ${APPLICATIONS_TEST_DIR}/tst_manager.cpp
+  ${APPLICATIONS_TEST_DIR}/tst_pagemodel.cpp)
 target_compile_definitions(tavimo_applications_tests PRIVATE TAVIMO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 target_link_libraries(tavimo_applications_tests PRIVATE applications_test_main)
 add_dependencies(tavimo_applications_tests Purgent)

@@ -441,6 +441,26 @@ TEST_F(ReloadTest, SecondRequestWhileTheFirstStillRunsAtItsOldRowIsIgnored) {
   EXPECT_FALSE(downloadManager->hasTask(0));
 }
 
+// The application that took a downloading one's old row downloads too, and
+// each download keeps reporting to its own application.
+TEST_F(ReloadTest, InstallAtTheOldRowOfARunningDownloadStartsItsOwn) {
+  load({makeProperties("A"), makeProperties("B")});
+  download(1);
+  load({makeProperties("B"), makeProperties("A")});
+  LogCapture log;
+  download(1);
+  EXPECT_FALSE(log.has("Already waiting or downloading:"));
+  EXPECT_EQ(itemStatus(1), E::Wait);
+
+  emit downloadManager->taskProgress(1, 0.5);  // B's, started at row 1
+  EXPECT_EQ(itemStatus(0), E::Progress);
+  EXPECT_EQ(itemStatus(1), E::Wait);
+  emit downloadManager->taskFinished(1, false, nullptr);
+  EXPECT_EQ(itemStatus(0), E::Install);
+  EXPECT_EQ(itemStatus(1), E::Wait);
+  EXPECT_EQ(manager->pendingDownloadNames(), QSet<QString>{"B"});
+}
+
 TEST_F(ReloadTest, RemovalEndsAtTheRowItsApplicationHoldsNow) {
   detector->innoEntries.insert("B", {"1.0", "/opt/b/"});
   load({makeProperties("A"), makeProperties("B")});

@@ -86,6 +86,7 @@ class TavimoRun {
   }
 
   bool running() const { return process_.state() != QProcess::NotRunning; }
+  qint64 processId() const { return process_.processId(); }
 
   // Closes the reading end of the program's output pipe, as `Tavimo | head -1`
   // does once it has its line.

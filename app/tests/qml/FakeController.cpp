@@ -7,6 +7,7 @@
 
 #include "applications/CApplicationInfoEnum.h"
 #include "applications/CApplicationListModel.h"
+#include "applications/CApplicationPageModel.h"
 #include "config/CConfigDataEnum.h"
 #include "monitor/CMonitorListModel.h"
 #include "update/CSoftwareUpdateEnum.h"
@@ -318,4 +319,5 @@ void registerFakeControllerModule(FakeController* controller) {
   qmlRegisterUncreatableType<CApplicationInfoEnum>(kUri, 1, 0, "ApplicationInfoEnum", kEnumReason);
   qmlRegisterUncreatableType<CSoftwareUpdateEnum>(kUri, 1, 0, "SoftwareUpdateEnum", kEnumReason);
   qmlRegisterUncreatableType<CConfigDataEnum>(kUri, 1, 0, "ConfigDataEnum", kEnumReason);
+  CApplicationPageModel::registerQmlType(kUri);
 }

@@ -258,5 +258,5 @@ class FakeController : public QObject {
 };
 
 // Registers the fake Controller as the singleton "Controller" of the module
-// "Controller" 1.0, with the program's own enumeration holders.
+// "Controller" 1.0, with the program's own enumeration holders and page model.
 void registerFakeControllerModule(FakeController* controller);

@@ -109,7 +109,7 @@ TavimoTestCase {
         var shown = []
         for (var i = 0; i < names.length; ++i) {
             var s = section(names[i])
-            if (s.visible && s.cellAt(0).shown)
+            if (s.visible && s.shows(0))
                 shown.push(names[i])
         }
         compare(shown, data.shown)
@@ -122,10 +122,10 @@ TavimoTestCase {
         page.currentMonitorName = "KW32U"
         var s = section("supportForMonitorSection")
         compare(s.title, "Support for KW32U")
-        verify(!s.cellAt(0).shown)
+        verify(!s.shows(0))
         page.currentMonitorName = "KW27Q"
         compare(s.title, "Support for KW27Q")
-        verify(s.cellAt(0).shown)
+        verify(s.shows(0))
     }
 
     // The card's parts follow item status and install status alone.
@@ -356,6 +356,72 @@ TavimoTestCase {
         first.pendingAction = "uninstall"
         mouseClick(findChild(dialog, "confirmYes"))
         compare(applicationCalls(), ["applicationModule.downloadApplicationByIndex(1)"])
+    }
+
+    // Every item under `item` whose objectName starts with `prefix`.
+    function itemsNamed(item, prefix, found) {
+        found = found || []
+        var children = item.children
+        for (var i = 0; i < children.length; ++i) {
+            if (String(children[i].objectName).indexOf(prefix) === 0)
+                found.push(children[i])
+            itemsNamed(children[i], prefix, found)
+        }
+        return found
+    }
+
+    // A large catalogue makes only the cards in sight and a margin around
+    // them, and scrolling down the page meets every row of each section, in
+    // catalogue order.
+    function test_largeCatalogueMakesOnlyTheCardsInSight() {
+        var rows = []
+        var expected = { Monitor: [], Utilities: [] }
+        for (var i = 0; i < 300; ++i) {
+            var type = 1 + i % 3
+            rows.push(row({ displayName: "App " + i, type: type }))
+            if (type & ApplicationInfoEnum.MonitorSeries) expected.Monitor.push("App " + i)
+            if (type & ApplicationInfoEnum.Utilities) expected.Utilities.push("App " + i)
+        }
+        makePage(rows)
+        var most = itemsNamed(page, "card_").length
+        verify(most > 0 && most <= 60, "cards made for the first sight: " + most)
+        var seen = { Installed: [], Monitor: [], Utilities: [] }
+        var view = findChild(page, "applicationsView")
+        verify(view !== null)
+        for (var step = 0; step < 1000; ++step) {
+            view.forceLayout()
+            var cards = itemsNamed(page, "card_")
+            most = Math.max(most, cards.length)
+            var inSight = itemsNamed(view, "cell_").filter(function(cell) {
+                var y = cell.mapToItem(view, 0, 0).y
+                return cell.visible && y + cell.height > 0 && y < view.height
+            }).map(function(cell) {
+                var at = cell.mapToItem(view, 0, 0)
+                return { y: at.y, x: at.x, section: cell.objectName.split("_")[1],
+                         name: cell.card.displayName }
+            }).sort(function(a, b) { return a.y - b.y || a.x - b.x })
+            for (var c = 0; c < inSight.length; ++c) {
+                var list = seen[inSight[c].section]
+                if (list.indexOf(inSight[c].name) < 0)
+                    list.push(inSight[c].name)
+            }
+            var end = view.originY + view.contentHeight + view.bottomMargin - view.height
+            if (view.contentY >= end)
+                break
+            view.contentY = Math.min(end, view.contentY + view.height / 2)
+        }
+        verify(most > 0 && most <= 60, "cards made at once: " + most)
+        compare(seen.Installed, [])
+        compare(seen.Monitor, expected.Monitor)
+        compare(seen.Utilities, expected.Utilities)
+
+        // A reload (a model reset) keeps the page where it was scrolled to.
+        view.positionViewAtIndex(40, ListView.Beginning)
+        var top = view.indexAt(0, view.contentY + 1)
+        compare(top, 40)
+        Controller.applicationModule.applicationListModel.fakeSetRows(rows)
+        tryVerify(function() { return view.indexAt(0, view.contentY + 1) === top }, 2000,
+                  "line " + top + " at the top again")
     }
 
     // A reload resets the model: a dialog still open would act on whatever row

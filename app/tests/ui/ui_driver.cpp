@@ -9,6 +9,12 @@
 //   <id> click <objectName>           (at its centre; it must be visible)
 //   <id> hover <objectName>           (the pointer moves to its centre)
 //   <id> shot <window> <file>         a PNG of the window (objectName or title)
+//   <id> scroll <flickable> <pixels>  moves its content by the pixels, within its
+//                                     bounds -> "contentY atEnd(0/1)"
+//   <id> inview <flickable> <prefix>  the items under it whose objectName starts
+//                                     with the prefix -> "made name|name|...": how
+//                                     many exist, then the visible ones at least
+//                                     partly in its view, top to bottom, left to right
 //   <id> windows                      "title|objectName|visible|x,y,w,h|noInput" per window
 //   <id> quit
 //
@@ -26,6 +32,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -177,6 +184,53 @@ QString run(const QStringList& words, bool* ok) {
     if (!value.isValid()) return QStringLiteral("no property ") + words.value(2);
     *ok = true;
     return text(value);
+  }
+  if (command == QLatin1String("scroll")) {
+    QQuickWindow* window = nullptr;
+    QQuickItem* view = findVisibleItem(words.value(1), &window);
+    if (view == nullptr || !view->inherits("QQuickFlickable")) {
+      return QStringLiteral("no flickable");
+    }
+    const auto number = [view](const char* name) { return view->property(name).toReal(); };
+    const auto lastY = [&] {
+      return number("originY") + number("contentHeight") + number("bottomMargin") - view->height();
+    };
+    const qreal top = number("originY") - number("topMargin");
+    const qreal wanted = number("contentY") + words.value(2).toDouble();
+    view->setProperty("contentY", qBound(top, wanted, qMax(top, lastY())));
+    QMetaObject::invokeMethod(view, "forceLayout");  // list views make their delegates now
+    const qreal now = number("contentY");
+    *ok = true;
+    return QStringLiteral("%1 %2").arg(now).arg(now >= lastY() - 0.5 ? 1 : 0);
+  }
+  if (command == QLatin1String("inview")) {
+    QQuickWindow* window = nullptr;
+    QQuickItem* view = findVisibleItem(words.value(1), &window);
+    if (view == nullptr) return QStringLiteral("no item ") + words.value(1);
+    const QString prefix = words.value(2);
+    int made = 0;
+    QList<QPair<QPointF, QString>> shown;
+    std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+      for (QQuickItem* child : item->childItems()) {
+        if (child->objectName().startsWith(prefix)) {
+          ++made;
+          const QRectF at =
+              child->mapRectToItem(view, QRectF(0, 0, child->width(), child->height()));
+          if (child->isVisible() && at.intersects(QRectF(0, 0, view->width(), view->height()))) {
+            shown.append({at.topLeft(), child->objectName()});
+          }
+        }
+        collect(child);
+      }
+    };
+    collect(view);
+    std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) {
+      return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
+    });
+    QStringList names;
+    for (const auto& item : shown) names.append(item.second);
+    *ok = true;
+    return QString::number(made) + QLatin1Char(' ') + names.join(QLatin1Char('|'));
   }
   if (command == QLatin1String("shot")) {
     for (QWindow* top : QGuiApplication::topLevelWindows()) {

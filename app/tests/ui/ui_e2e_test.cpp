@@ -27,6 +27,7 @@
 #include <memory>
 
 #include "../core/TavimoRun.h"
+#include "UiDriverClient.h"
 #include "platform/desk.h"
 #include "platform/testing/testenv.h"
 
@@ -141,15 +142,12 @@ class Catalogue {
 class Window {
  public:
   Window(const QString& home, const QString& display, const QStringList& extra)
-      : fifo_(home + "/ui-commands") {
-    ::unlink(fifo_.toLocal8Bit().constData());
-    ::mkfifo(fifo_.toLocal8Bit().constData(), 0600);
+      : driver_(home + "/ui-commands") {
     QStringList environment = {
-        "QT_QPA_PLATFORM=xcb", "DISPLAY=" + display, "TAVIMO_UI_COMMANDS=" + fifo_,
-        "LD_PRELOAD=" + binDir() + "/libtavimo_ui_driver.so",
+        "QT_QPA_PLATFORM=xcb", "DISPLAY=" + display,
         "TAVIMO_ANALYTICS_HOST=127.0.0.1:9", "QT_QUICK_BACKEND=software",
         "QT_LOGGING_RULES=qt.multimedia*.debug=false"};
-    run_ = std::make_unique<tavimo_test::TavimoRun>(home, environment + extra);
+    run_ = std::make_unique<tavimo_test::TavimoRun>(home, environment + driver_.environment() + extra);
     gDrain = [this] { run_->drain(); };
   }
   ~Window() {
@@ -158,7 +156,6 @@ class Window {
       command({"quit"});
       run_->waitForExit(10000);
     }
-    if (commands_ >= 0) ::close(commands_);
     // No QML warning in any run of the window.
     const QRegularExpression qmlWarning(" [WC]: (qrc:/Resources/|file:)[^\n]*");
     for (auto it = qmlWarning.globalMatch(run_->output()); it.hasNext();) {
@@ -173,32 +170,7 @@ class Window {
   // One driver command; true when it succeeded, with the answer's text.
   // Words of the command, as the driver reads them (tab-separated).
   bool command(const QStringList& words, QString* answer = nullptr) {
-    if (commands_ < 0) {
-      commands_ = ::open(fifo_.toLocal8Bit().constData(), O_WRONLY | O_CLOEXEC);
-      if (commands_ < 0) return false;
-    }
-    const QString id = QString::number(++counter_);
-    const QByteArray request = (id + "\t" + words.join('\t') + "\n").toUtf8();
-    if (::write(commands_, request.constData(), static_cast<size_t>(request.size())) != request.size()) {
-      return false;
-    }
-    const QString tag = "UI<" + id + " ";
-    QElapsedTimer clock;
-    clock.start();
-    if (!run_->waitForOutput(tag, 60000)) {
-      std::printf("no answer to %s\n", qPrintable(words.join(' ')));
-      return false;
-    }
-    if (clock.elapsed() > 2000) {
-      std::printf("%s took %lld ms\n", qPrintable(words.join(' ')),
-                  static_cast<long long>(clock.elapsed()));
-    }
-    const QString& output = run_->output();
-    const int at = output.indexOf(tag);
-    const int end = output.indexOf('\n', at);
-    const QString line = output.mid(at + tag.size(), end < 0 ? -1 : end - at - tag.size());
-    if (answer) *answer = line.section(' ', 1);
-    return line.startsWith("ok");
+    return driver_.command(*run_, words, answer);
   }
 
   QString prop(const QString& name, const QString& property) {
@@ -240,10 +212,8 @@ class Window {
   tavimo_test::TavimoRun& run() { return *run_; }
 
  private:
-  QString fifo_;
-  int commands_ = -1;
+  tavimo_test::UiDriverClient driver_;
   std::unique_ptr<tavimo_test::TavimoRun> run_;
-  int counter_ = 0;
 };
 
 std::vector<Json> journalOf(const std::string& facility, const std::string& call,
