@@ -100,6 +100,18 @@ TavimoTestCase {
         compare(window.leftPanel.minimized, data.minimized)
     }
 
+    // The drop shadow is there once the window is up, and not when maximized.
+    function test_shadowAroundTheFrame() {
+        makeWindow(1920, 1080)
+        var shadow = findChild(window, "windowShadow")
+        verify(shadow !== null)
+        tryCompare(shadow, "count", 4)
+        var first = shadow.itemAt(0)
+        compare(first.color, Qt.rgba(0, 0, 0, 0.082))
+        window.showMaximized()
+        tryCompare(shadow, "count", 0)
+    }
+
     // The sub-items have no icon: the minimized panel keeps no rows for them.
     function test_menuRowsOfThePanel_data() {
         return [
