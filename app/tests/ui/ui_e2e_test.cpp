@@ -517,6 +517,33 @@ TEST_F(WindowEndToEnd, TitleBarButtonsLookAsBeforeAfterAHover) {
   }
 }
 
+// The title area on an X server without a window manager: a double click
+// maximizes and the next restores; a plain click leaves either state alone.
+TEST_F(WindowEndToEnd, TitleAreaDoubleClickTogglesAndAPlainClickKeeps) {
+  Xvfb x(1280, 800);
+  ASSERT_TRUE(x.ready());
+  Catalogue catalogue(home.path() + "/catalogue");
+  ASSERT_TRUE(catalogue.start());
+  configure(catalogue.url(), {{"skipTutorialPage", true}});
+  Window window(home.path(), x.display(), environment(catalogue));
+  waitForStart(window);
+  const auto maximized = [&] { return window.prop("topArea", "maximized"); };
+  ASSERT_EQ(maximized(), "false");
+  const struct {
+    const char* gesture;
+    const char* after;
+  } steps[] = {{"dclick", "true"}, {"click", "true"}, {"dclick", "false"}, {"click", "false"},
+               {"dclick", "true"}, {"dclick", "false"}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.gesture);
+    QThread::msleep(600);  // apart from the last click: no double click across steps
+    ASSERT_TRUE(window.waitVisible("titlePath"));
+    ASSERT_TRUE(window.command({step.gesture, "titlePath"}));
+    EXPECT_TRUE(waitUntil([&] { return maximized() == step.after; }, 5000))
+        << "maximized: " << maximized().toStdString() << ", expected " << step.after;
+  }
+}
+
 // The minimized left panel on a screen 1000 pixels wide.
 TEST_F(WindowEndToEnd, NarrowScreenShowsTheMinimizedPanel) {
   Xvfb x(1000, 740);
