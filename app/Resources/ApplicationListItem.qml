@@ -122,6 +122,16 @@ Rectangle {
         fillMode: Image.PreserveAspectFit
         asynchronous: true
     }
+    // A missing or broken icon shows the placeholder that posts show.
+    Image {
+        objectName: "cardIconPlaceholder"
+        anchors.fill: icon
+        visible: icon.status === Image.Error || icon.status === Image.Null
+        source: ResourcesPath.imagePlaceholder
+        sourceSize: Qt.size(122, 122)
+        fillMode: Image.PreserveAspectFit
+        asynchronous: true
+    }
 
     Column {
         id: heading

@@ -83,6 +83,8 @@ Column {
             objectName: "subMenuItem_" + modelData.title
             width: menuItem.width
             minimized: menuItem.minimized
+            // Sub-items have no icon, so the minimized panel leaves them out.
+            visible: !menuItem.minimized
             text: modelData.title
             ButtonGroup.group: menuItem.subButtonGroup
             onClicked: {

@@ -97,11 +97,13 @@ Rectangle {
                             // instead of waiting for ever.
                             Image {
                                 objectName: "postPlaceholder"
-                                anchors.fill: parent
+                                anchors.centerIn: parent
+                                width: 160
+                                height: 160
                                 visible: post.failed
                                 source: ResourcesPath.imagePlaceholder
-                                sourceSize: Qt.size(503, 319)
-                                fillMode: Image.PreserveAspectCrop
+                                sourceSize: Qt.size(160, 160)
+                                fillMode: Image.PreserveAspectFit
                             }
                             CustomedBusyIndicator {
                                 objectName: "postBusy"
@@ -174,8 +176,12 @@ Rectangle {
             }
 
             Grid {
+                id: videoGrid
+                // A page narrower than one cell gets a smaller player, of the
+                // same shape, with the same margin at both sides.
+                readonly property real cellWidth: Math.max(120, Math.min(788, content.width - 28))
                 x: 14
-                columns: Math.max(1, Math.floor((content.width - 14) / 788))
+                columns: Math.max(1, Math.floor((content.width - 14) / cellWidth))
 
                 Repeater {
                     id: videoRepeater
@@ -188,14 +194,15 @@ Rectangle {
                         required property int index
                         required property var modelData
 
-                        width: 788
-                        height: 369
+                        width: videoGrid.cellWidth
+                        height: player.height + 22
 
                         CustomedVideoPlayer {
+                            id: player
                             objectName: "videoPlayer_" + videoCell.index
                             x: 10
-                            width: 768
-                            height: 347
+                            width: videoCell.width - 20
+                            height: Math.round(width * 347 / 768)
                             source: videoCell.modelData.link || ""
                             thumbnail: videoCell.modelData.thumbnail || ""
                         }

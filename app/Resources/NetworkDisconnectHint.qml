@@ -21,6 +21,7 @@ Rectangle {
     }
 
     Text {
+        objectName: "networkHintText"
         anchors.left: icon.right
         anchors.leftMargin: 12
         anchors.right: tryAgain.left
@@ -30,6 +31,9 @@ Rectangle {
         color: "white"
         font.bold: true
         font.pixelSize: 14
+        // Two lines fit the bar: a narrow window keeps the whole sentence.
+        wrapMode: Text.Wrap
+        maximumLineCount: 2
         elide: Text.ElideRight
     }
 

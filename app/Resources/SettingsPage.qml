@@ -64,6 +64,8 @@ Rectangle {
                 width: parent.width
                 height: 40
                 Text {
+                    id: languageLabel
+                    objectName: "languageLabel"
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("Language")
                     font.pixelSize: 16
@@ -77,6 +79,10 @@ Rectangle {
                     width: 180
                     height: 36
                     model: [qsTr("English")]
+                    // The text of the box and of its list as the label beside it.
+                    font.pixelSize: languageLabel.font.pixelSize
+                    palette.buttonText: languageLabel.color
+                    palette.text: languageLabel.color
                     background: Rectangle { radius: 8; border.color: "#CECECE"; color: "white" }
                 }
             }

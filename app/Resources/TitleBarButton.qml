@@ -18,7 +18,11 @@ Button {
             sourceSize: Qt.size(16, 16)
         }
     }
+    // Shown while hovered rather than recoloured to "transparent": under the
+    // OpenGL renderer a square that turned transparent could stay a see-through
+    // hole in the title area of this transparent window.
     background: Rectangle {
-        color: button.hovered ? button.hoverColor : "transparent"
+        visible: button.hovered
+        color: button.hoverColor
     }
 }

@@ -24,12 +24,25 @@ Rectangle {
         else window.showMaximized()
     }
 
+    // The system move starts only once the pointer has moved with the button
+    // held: started on the press, it would take the pointer from us, and with
+    // it the release and the second click of a double click.
     MouseArea {
         id: dragArea
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton
-        onPressed: {
-            if (!topArea.window) return
+        property point pressedAt: Qt.point(0, 0)
+        property bool moving: false
+        onPressed: function(mouse) {
+            pressedAt = Qt.point(mouse.x, mouse.y)
+            moving = false
+        }
+        onPositionChanged: function(mouse) {
+            if (!pressed || moving || !topArea.window) return
+            var distance = Qt.styleHints.startDragDistance
+            if (Math.abs(mouse.x - pressedAt.x) < distance && Math.abs(mouse.y - pressedAt.y) < distance)
+                return
+            moving = true
             if (topArea.maximized) topArea.window.showNormal()
             topArea.window.startSystemMove()
         }

@@ -52,6 +52,7 @@ PopupPage {
             currentIndex: tutorial.currentIndex
             onCurrentIndexChanged: tutorial.currentIndex = currentIndex
             delegate: Item {
+                required property int index
                 required property var modelData
                 width: slideView.width
                 height: slideView.height
@@ -67,7 +68,7 @@ PopupPage {
                 Text {
                     id: slideTitle
                     anchors.top: slideImage.bottom
-                    anchors.topMargin: 24
+                    anchors.topMargin: 16
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.margins: 32
@@ -78,8 +79,9 @@ PopupPage {
                     color: "#1E1E1E"
                 }
                 Text {
+                    objectName: "tutorialText_" + index
                     anchors.top: slideTitle.bottom
-                    anchors.topMargin: 12
+                    anchors.topMargin: 8
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.margins: 32

@@ -200,9 +200,11 @@ Window {
     // --- drawing ----------------------------------------------------------
 
     // The drop shadow (offset 4, 4, radius 8): rounded layers of fading
-    // "#15000000" under the frame, cheap to draw and to start.
+    // "#15000000" under the frame, cheap to draw and to start. They come with
+    // the second frame: four window-sized layers are most of the first one.
     Repeater {
-        model: mainWindow.maximized ? 0 : 4
+        objectName: "windowShadow"
+        model: mainWindow.maximized || !mainWindow.firstFrameShown ? 0 : 4
         delegate: Rectangle {
             required property int index
             x: frame.x + 4 - index * 2

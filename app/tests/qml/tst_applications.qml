@@ -50,6 +50,41 @@ TavimoTestCase {
         wait(0)
     }
 
+    // A card whose icon cannot be had shows the placeholder in its place.
+    function test_cardIconPlaceholder_data() {
+        return [
+            { tag: "icon", icon: "qrc:/Resources/images/monitor.svg", placeholder: false },
+            { tag: "no icon", icon: "", placeholder: true },
+            { tag: "missing file", icon: "file:///nonexistent/icon.png", placeholder: true,
+              warning: /Cannot open/ },
+            { tag: "broken file", icon: Qt.resolvedUrl("tst_applications.qml"), placeholder: true,
+              warning: /Error decoding|Unsupported image format/ }
+        ]
+    }
+
+    function test_cardIconPlaceholder(data) {
+        if (data.warning !== undefined)
+            ignoreWarning(data.warning)
+        popup = hostComponent.createObject(null)
+        var card = popup.createPage("ApplicationListItem", {
+            width: 318, height: 224, displayName: "Display Tuner", iconPath: data.icon })
+        verify(card !== null)
+        var icon = findChild(card, "cardIcon")
+        var placeholder = findChild(card, "cardIconPlaceholder")
+        verify(placeholder !== null, "no placeholder")
+        tryVerify(function() { return icon.status !== Image.Loading }, 5000)
+        tryCompare(placeholder, "visible", data.placeholder)
+        compare(icon.status === Image.Ready, !data.placeholder)
+        if (data.placeholder) {
+            tryCompare(placeholder, "status", Image.Ready)
+            compare(placeholder.x, icon.x)
+            compare(placeholder.y, icon.y)
+            compare(placeholder.width, icon.width)
+        }
+        card.destroy()
+        Controller.fakeTakeWarnings()
+    }
+
     function section(name) {
         var found = findChild(page, name)
         verify(found !== null, name)

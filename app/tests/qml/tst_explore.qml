@@ -84,6 +84,31 @@ TavimoTestCase {
         Controller.fakeTakeWarnings()
     }
 
+    // The placeholder is shown whole, inside the picture's area.
+    function test_postPlaceholderIsWhole_data() {
+        return [
+            { tag: "missing file", source: "file:///nonexistent/picture.png", warning: /Cannot open/ },
+            { tag: "no picture", source: "" }
+        ]
+    }
+
+    function test_postPlaceholderIsWhole(data) {
+        if (data.warning !== undefined)
+            ignoreWarning(data.warning)
+        makePage([post({ imageSource: data.source })], [])
+        var p = postItem(0)
+        tryVerify(function() { return p.failed }, 5000)
+        var placeholder = findChild(p, "postPlaceholder")
+        tryCompare(placeholder, "status", Image.Ready)
+        var area = placeholder.parent
+        verify(placeholder.paintedWidth <= placeholder.width && placeholder.paintedHeight <= placeholder.height,
+               "painted " + placeholder.paintedWidth + " x " + placeholder.paintedHeight)
+        var at = placeholder.mapToItem(area, 0, 0)
+        verify(at.x >= 0 && at.y >= 0 && at.x + placeholder.width <= area.width
+               && at.y + placeholder.height <= area.height)
+        Controller.fakeTakeWarnings()
+    }
+
     function test_links_data() {
         return [
             { tag: "https", link: "https://example.com/posts/1", opened: true },
@@ -139,6 +164,23 @@ TavimoTestCase {
         compare(grid.columns, data.posts)
         compare(player(0).parent.parent.columns, data.videos)
         verify(postItem(0).width > 0)
+    }
+
+    // The player stays inside the page, with the margins it has at full
+    // size, and keeps its shape (the page of a 1024 x 600 screen is 713 wide).
+    function test_playerInsideThePage_data() {
+        return [ { tag: "wide", width: 1100, player: 768 },
+                 { tag: "1024 x 600 screen", width: 713 } ]
+    }
+
+    function test_playerInsideThePage(data) {
+        makePage([], [{ link: video }], data.width)
+        var p = player(0)
+        var left = p.mapToItem(page, 0, 0).x
+        var right = p.mapToItem(page, p.width, 0).x
+        verify(right <= page.width - left, "player from " + left + " to " + right + " of " + page.width)
+        if (data.player !== undefined) compare(p.width, data.player)
+        compare(p.height, Math.round(p.width * 347 / 768))
     }
 
     function test_playerStates() {

@@ -68,6 +68,16 @@ Item {
             compare(card.height, 433)
         }
 
+        // The language box writes as the label beside it.
+        function test_languageBoxLikeItsLabel() {
+            make("SettingsPage.qml")
+            item.anchors.fill = stage
+            var box = findChild(item, "languageBox")
+            var label = findChild(item, "languageLabel")
+            compare(box.contentItem.font.pixelSize, label.font.pixelSize)
+            compare(box.contentItem.color, label.color)
+        }
+
         function test_forcedPage_data() {
             return [
                 { tag: "offered", status: SoftwareUpdateEnum.ForceUpdate, title: "Tavimo",

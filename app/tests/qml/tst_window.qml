@@ -100,6 +100,35 @@ TavimoTestCase {
         compare(window.leftPanel.minimized, data.minimized)
     }
 
+    // The drop shadow is there once the window is up, and not when maximized.
+    function test_shadowAroundTheFrame() {
+        makeWindow(1920, 1080)
+        var shadow = findChild(window, "windowShadow")
+        verify(shadow !== null)
+        tryCompare(shadow, "count", 4)
+        var first = shadow.itemAt(0)
+        compare(first.color, Qt.rgba(0, 0, 0, 0.082))
+        window.showMaximized()
+        tryCompare(shadow, "count", 0)
+    }
+
+    // The sub-items have no icon: the minimized panel keeps no rows for them.
+    function test_menuRowsOfThePanel_data() {
+        return [
+            { tag: "minimized", width: 1000, subItemsShown: false, rows: 2 },
+            { tag: "full", width: 1001, subItemsShown: true, rows: 4 }
+        ]
+    }
+
+    function test_menuRowsOfThePanel(data) {
+        makeWindow(data.width, 700)
+        var names = ["subMenuItem_Monitor", "subMenuItem_Utilities"]
+        for (var i = 0; i < names.length; ++i)
+            compare(find(names[i]).visible, data.subItemsShown, names[i])
+        // Rows of 56 pixels, 14 apart between the two menu items.
+        compare(window.leftPanel.menu.height, data.rows * 56 + 14)
+    }
+
     // --- navigation --------------------------------------------------------
 
     function test_startsOnApplications() {
@@ -255,6 +284,20 @@ TavimoTestCase {
         compare(takeCalls(), ["restartConnectRemote()"])
     }
 
+    // On a 1024 x 600 screen the hint's text is there whole, inside its bar.
+    function test_networkHintTextOnASmallScreen() {
+        makeWindow(1024, 600)
+        closeMask()
+        Controller.systemStatusModule.fakeSetShowNetworkDisconnect(true)
+        var hint = find("networkDisconnectHint")
+        var text = find("networkHintText")
+        verify(text.visible)
+        verify(!text.truncated, "the hint's text is cut")
+        var top = text.mapToItem(hint, 0, 0).y
+        verify(top >= 0 && top + text.height <= hint.height, "text " + top + "+" + text.height)
+        compare(hint.height, 48)
+    }
+
     function test_tutorialAtStart_data() {
         return [
             { tag: "not stored", skip: false, open: true },
@@ -305,6 +348,23 @@ TavimoTestCase {
         mouseClick(find("tutorialSkip"))
         tryCompare(tutorial, "visible", false)
         compare(Controller.configModule.fakeStored(ConfigDataEnum.SkipTutorialPage), true)
+    }
+
+    // Every slide's text ends inside the slide area, descenders included.
+    function test_tutorialTextsInsideTheirSlides() {
+        makeWindow(1920, 1080, false)
+        tryVerify(tutorialShown)
+        var tutorial = window.tutorialPage
+        var slides = find("tutorialSlides")
+        for (var i = 0; i < tutorial.slides.length; ++i) {
+            tutorial.currentIndex = i
+            tryVerify(function() { return findChild(slides, "tutorialText_" + i) !== null }, 5000)
+            var text = findChild(slides, "tutorialText_" + i)
+            var bottom = text.mapToItem(slides, 0, 0).y + text.contentHeight
+            verify(bottom <= slides.height, "slide " + i + " ends at " + bottom + " of " + slides.height)
+        }
+        mouseClick(find("tutorialSkip"))
+        tryCompare(tutorial, "visible", false)
     }
 
     // The forced update page comes over everything, and cannot be dismissed.

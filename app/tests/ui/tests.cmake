@@ -5,7 +5,7 @@ add_library(tavimo_ui_driver SHARED ${CMAKE_CURRENT_LIST_DIR}/ui_driver.cpp)
 target_link_libraries(tavimo_ui_driver PRIVATE Qt6::Gui Qt6::Quick Qt6::Test)
 
 add_executable(app_ui_e2e_tests ${CMAKE_CURRENT_LIST_DIR}/ui_e2e_test.cpp)
-target_link_libraries(app_ui_e2e_tests PRIVATE Qt6::Core GTest::gtest platform_testmain)
+target_link_libraries(app_ui_e2e_tests PRIVATE Qt6::Core Qt6::Gui GTest::gtest platform_testmain)
 target_compile_definitions(app_ui_e2e_tests PRIVATE TAVIMO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 add_dependencies(app_ui_e2e_tests tavimo_ui_driver)
 foreach(program Tavimo deskctl Purgent)

@@ -7,6 +7,7 @@
 //   <id> find <objectName>            -> "x y width height visible"
 //   <id> prop <objectName> <property> -> the property as text
 //   <id> click <objectName>           (at its centre; it must be visible)
+//   <id> dclick <objectName>          a double click at its centre
 //   <id> hover <objectName>           (the pointer moves to its centre)
 //   <id> shot <window> <file>         a PNG of the window (objectName or title)
 //   <id> scroll <flickable> <pixels>  moves its content by the pixels, within its
@@ -151,7 +152,7 @@ QString run(const QStringList& words, bool* ok) {
   *ok = false;
   const QString command = words.value(0);
   if (command == QLatin1String("find") || command == QLatin1String("click") ||
-      command == QLatin1String("hover")) {
+      command == QLatin1String("dclick") || command == QLatin1String("hover")) {
     QQuickWindow* window = nullptr;
     QQuickItem* item = findVisibleItem(words.value(1), &window);
     if (item == nullptr) return QStringLiteral("no item ") + words.value(1);
@@ -171,6 +172,9 @@ QString run(const QStringList& words, bool* ok) {
     if (command == QLatin1String("click")) {
       QTest::mouseMove(window, centre);
       QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre);
+    } else if (command == QLatin1String("dclick")) {
+      QTest::mouseMove(window, centre);
+      QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, centre);
     } else {
       QTest::mouseMove(window, centre);
     }

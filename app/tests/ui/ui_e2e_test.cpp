@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -429,6 +430,87 @@ TEST_F(WindowEndToEnd, TourOfThePagesAndPopups) {
     ASSERT_TRUE(window.click("lostTryAgain"));
     EXPECT_TRUE(waitUntil([] { return hasUninstallEntry("PanelPilot_is1"); }, 60000));
     EXPECT_TRUE(window.waitVisible("networkDisconnectHint", false));
+  }
+}
+
+// Once the pointer has been over the title-bar buttons and left, their squares
+// look as before, every pixel opaque: under the OpenGL renderer (software
+// OpenGL on this X server) as under the software one.
+TEST_F(WindowEndToEnd, TitleBarButtonsLookAsBeforeAfterAHover) {
+  Xvfb x(1280, 800);
+  ASSERT_TRUE(x.ready());
+  Catalogue catalogue(home.path() + "/catalogue");
+  ASSERT_TRUE(catalogue.start());
+  configure(catalogue.url(), {{"skipTutorialPage", true}});
+  const QStringList buttons = {"minimizeButton", "maximizeButton", "closeButton"};
+  for (const QString renderer : {QStringLiteral("opengl"), QStringLiteral("software")}) {
+    SCOPED_TRACE(renderer.toStdString());
+    // An empty backend is Qt's default: the OpenGL renderer the program asks for.
+    QStringList extra = environment(catalogue);
+    extra << (renderer == "software" ? QStringLiteral("QT_QUICK_BACKEND=software")
+                                     : QStringLiteral("QT_QUICK_BACKEND="))
+          << "QSG_INFO=1";
+    Window window(home.path(), x.display(), extra);
+    waitForStart(window);
+    if (renderer == "opengl") {
+      EXPECT_TRUE(window.run().output().contains("backend OpenGL")) << "not the OpenGL renderer";
+    }
+    const QString before = "titlebar-" + renderer + "-before";
+    const QString after = "titlebar-" + renderer + "-after";
+    window.shot(before);
+    for (const QString& button : buttons) ASSERT_TRUE(window.hover(button)) << button.toStdString();
+    ASSERT_TRUE(window.hover("titlePath"));
+    EXPECT_TRUE(waitUntil([&] { return window.prop("closeButton", "hovered") == "false"; }, 5000));
+    window.shot(after);
+    const QImage first(screenshotDir() + "/" + before + ".png");
+    const QImage second(screenshotDir() + "/" + after + ".png");
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    for (const QString& button : buttons) {
+      QString found;
+      ASSERT_TRUE(window.command({"find", button}, &found)) << found.toStdString();
+      const QStringList geometry = found.split(' ');
+      ASSERT_GE(geometry.size(), 4);
+      const QRect square(qRound(geometry[0].toDouble()), qRound(geometry[1].toDouble()),
+                         qRound(geometry[2].toDouble()), qRound(geometry[3].toDouble()));
+      int differing = 0;
+      int seeThrough = 0;
+      for (int py = square.top(); py <= square.bottom(); ++py) {
+        for (int px = square.left(); px <= square.right(); ++px) {
+          if (first.pixel(px, py) != second.pixel(px, py)) ++differing;
+          if (qAlpha(second.pixel(px, py)) != 255) ++seeThrough;
+        }
+      }
+      EXPECT_EQ(differing, 0) << button.toStdString() << " changed after the hover";
+      EXPECT_EQ(seeThrough, 0) << button.toStdString() << " shows through";
+    }
+  }
+}
+
+// The title area on an X server without a window manager: a double click
+// maximizes and the next restores; a plain click leaves either state alone.
+TEST_F(WindowEndToEnd, TitleAreaDoubleClickTogglesAndAPlainClickKeeps) {
+  Xvfb x(1280, 800);
+  ASSERT_TRUE(x.ready());
+  Catalogue catalogue(home.path() + "/catalogue");
+  ASSERT_TRUE(catalogue.start());
+  configure(catalogue.url(), {{"skipTutorialPage", true}});
+  Window window(home.path(), x.display(), environment(catalogue));
+  waitForStart(window);
+  const auto maximized = [&] { return window.prop("topArea", "maximized"); };
+  ASSERT_EQ(maximized(), "false");
+  const struct {
+    const char* gesture;
+    const char* after;
+  } steps[] = {{"dclick", "true"}, {"click", "true"}, {"dclick", "false"}, {"click", "false"},
+               {"dclick", "true"}, {"dclick", "false"}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.gesture);
+    QThread::msleep(600);  // apart from the last click: no double click across steps
+    ASSERT_TRUE(window.waitVisible("titlePath"));
+    ASSERT_TRUE(window.command({step.gesture, "titlePath"}));
+    EXPECT_TRUE(waitUntil([&] { return maximized() == step.after; }, 5000))
+        << "maximized: " << maximized().toStdString() << ", expected " << step.after;
   }
 }
 
