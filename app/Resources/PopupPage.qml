@@ -65,10 +65,17 @@ Item {
         onWheel: function(wheel) { wheel.accepted = true }
     }
 
+    // Content taller or wider than a small window is shown smaller, whole,
+    // so its buttons stay in reach; elsewhere it keeps its size.
+    readonly property int contentMargin: 8
     Loader {
         id: loader
         anchors.centerIn: parent
         active: popup.contentWanted
+        scale: item && item.width > 0 && item.height > 0
+               ? Math.min(1, (popup.width - 2 * popup.contentMargin) / item.width,
+                          (popup.height - 2 * popup.contentMargin) / item.height)
+               : 1
     }
 
     Connections {

@@ -298,6 +298,22 @@ TavimoTestCase {
         compare(hint.height, 48)
     }
 
+    // On a 1024 x 600 screen the tutorial card is there whole, and Skip closes it.
+    function test_tutorialInsideASmallWindow() {
+        makeWindow(1024, 600, false)
+        tryVerify(tutorialShown, 5000, "the tutorial at start")
+        var card = find("tutorialCard")
+        var topLeft = card.mapToItem(window.contentItem, 0, 0)
+        var bottomRight = card.mapToItem(window.contentItem, card.width, card.height)
+        verify(topLeft.x >= 0 && topLeft.y >= 0, "card starts at " + topLeft.x + ", " + topLeft.y)
+        verify(bottomRight.x <= window.width && bottomRight.y <= window.height,
+               "card ends at " + bottomRight.x + ", " + bottomRight.y + " in " + window.width + " x " + window.height)
+        compare(card.width, 605)
+        compare(card.height, 700)
+        mouseClick(find("tutorialSkip"))
+        tryCompare(window.tutorialPage, "visible", false)
+    }
+
     function test_tutorialAtStart_data() {
         return [
             { tag: "not stored", skip: false, open: true },
