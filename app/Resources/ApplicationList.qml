@@ -23,6 +23,6 @@ QtObject {
 
     // Whether the section lists the row.
     function shows(row) { return page !== null && page.lines.contains(sectionItem, row) }
-    // The cell of a row (its `card`, `shown`), or null.
+    // The cell of a row (its `card`), or null while its line is out of sight.
     function cellAt(row) { return page ? page.cellAt(sectionItem, row) : null }
 }

@@ -244,7 +244,6 @@ Item {
                         required property int index
                         required property int modelData
                         readonly property int row: modelData
-                        readonly property bool shown: true
                         readonly property alias card: card
                         readonly property var values: {
                             var found = line.cards[index]

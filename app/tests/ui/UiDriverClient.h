@@ -4,6 +4,7 @@
 // of the Tavimo run that the driver is preloaded into. Shared by the
 // end-to-end run of the window and the page benchmark.
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,15 @@
 #include "../core/TavimoRun.h"
 
 namespace tavimo_test {
+
+// The warnings and criticals of the window's own QML in a run's output, one
+// line each.
+inline QStringList qmlWarningsIn(const QString& output) {
+  static const QRegularExpression warning(" [WC]: (qrc:/Resources/|file:)[^\n]*");
+  QStringList lines;
+  for (auto it = warning.globalMatch(output); it.hasNext();) lines << it.next().captured(0);
+  return lines;
+}
 
 class UiDriverClient {
  public:

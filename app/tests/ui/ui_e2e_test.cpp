@@ -158,9 +158,8 @@ class Window {
       run_->waitForExit(10000);
     }
     // No QML warning in any run of the window.
-    const QRegularExpression qmlWarning(" [WC]: (qrc:/Resources/|file:)[^\n]*");
-    for (auto it = qmlWarning.globalMatch(run_->output()); it.hasNext();) {
-      ADD_FAILURE() << "QML warning:" << it.next().captured(0).toStdString();
+    for (const QString& warning : tavimo_test::qmlWarningsIn(run_->output())) {
+      ADD_FAILURE() << "QML warning:" << warning.toStdString();
     }
     if (::testing::Test::HasFailure()) {
       std::printf("--- Tavimo's output ---\n%s\n--- desk journal ---\n", qPrintable(run_->output()));

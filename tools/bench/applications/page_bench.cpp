@@ -84,10 +84,7 @@ class Run {
   // Warnings of the window's QML so far.
   int qmlWarnings() {
     run_->drain();
-    static const QRegularExpression warning(" [WC]: (qrc:/Resources/|file:)");
-    int count = 0;
-    for (auto it = warning.globalMatch(run_->output()); it.hasNext(); it.next()) ++count;
-    return count;
+    return static_cast<int>(tavimo_test::qmlWarningsIn(run_->output()).size());
   }
   bool command(const QStringList& words, QString* answer = nullptr) {
     return driver_.command(*run_, words, answer);
