@@ -14,21 +14,12 @@
 #include <utility>
 #include <vector>
 
+#include "EventWait.h"
 #include "analytics/CGoogleAnalyticsManager.h"
 #include "applications/CHyperApplicationDetector.h"
 #include "applications/CHyperExecutableRunner.h"
 #include "monitor/CMonitorModule.h"
 #include "remote/CApplicationBasicProperties.h"
-
-// Serves events until `done` or the time is up; true when done.
-inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
-  QDeadlineTimer deadline(timeoutMs);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 // A detector that answers from a table keyed by the code asked for.
 class FakeDetector : public CHyperApplicationDetector {

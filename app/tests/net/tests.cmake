@@ -3,6 +3,7 @@
 add_library(catalogue_test_support STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CatalogueServerProcess.h
   ${CMAKE_CURRENT_LIST_DIR}/LogCapture.h
+  ${CMAKE_CURRENT_LIST_DIR}/EventWait.h
   ${CMAKE_CURRENT_LIST_DIR}/CatalogueServerProcess.cpp)
 target_include_directories(catalogue_test_support PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(catalogue_test_support PUBLIC Qt6::Core)

@@ -11,9 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QThread>
-
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -22,6 +19,7 @@
 #include <mutex>
 
 #include "CatalogueServerProcess.h"
+#include "EventWait.h"
 #include "LogCapture.h"
 #include "core/CEventPumpingWait.h"
 #include "core/CQThreadPoolConnector.h"
@@ -57,19 +55,6 @@ class CountingTimer : public CQTimerConnector {
   int starts = 0;
   int lastInterval = 0;
 };
-
-// Serves this thread's events until `done` answers true or `timeoutMs` has
-// passed; whether it did.
-bool serveUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
-}
 
 // The remote-data graph as the composition root builds it, with a timer that
 // counts its starts (and, when given, another store for the videos' copies).
@@ -153,7 +138,7 @@ TEST_F(RemoteFetchTest, FetchesWholeSampleCatalogue) {
 
   EXPECT_EQ(graph_.module->explorePosts().size(), 2);
   // The video follows once its copy is there: the content changes again.
-  EXPECT_TRUE(serveUntil([&] { return graph_.module->exploreVideos().size() == 1; }));
+  EXPECT_TRUE(waitFor([&] { return graph_.module->exploreVideos().size() == 1; }, 30000));
   EXPECT_EQ(explore.count(), 2);
   EXPECT_EQ(graph_.module->exploreVideos().size(), 1);
   EXPECT_FALSE(graph_.module->explorePosts()[0].toMap().value("imageSource").toString().isEmpty());
@@ -461,7 +446,7 @@ TEST(ResyncTimerTest, OutOfRangePeriodIsRefused) {
 // verified transfer helper; the server's address is never handed on.
 TEST_F(RemoteFetchTest, ExploreVideoIsPlayedFromAVerifiedLocalCopy) {
   ASSERT_TRUE(graph_.fetch());
-  serveUntil([&] { return !graph_.module->exploreVideos().isEmpty(); });
+  waitFor([&] { return !graph_.module->exploreVideos().isEmpty(); }, 30000);
   ASSERT_EQ(graph_.module->exploreVideos().size(), 1);
   const QVariantMap video = graph_.module->exploreVideos()[0].toMap();
   const QUrl link(video.value("link").toString());
@@ -548,13 +533,13 @@ TEST(ExploreVideoCopyTest, TheCatalogueNeverWaitsForAVideosCopy) {
   for (const bool copied : {false, true}) {  // the first copy fails, the resync's succeeds
     ASSERT_TRUE(graph.fetch());
     EXPECT_EQ(graph.names(), kOfficial);
-    ASSERT_TRUE(serveUntil([&] { return store->started() == store->ended() + 1; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return store->started() == store->ended() + 1; }, 10000));
     EXPECT_EQ(store->ended(), copied ? 1 : 0) << "the fetch waited for the copy";
     EXPECT_TRUE(graph.module->exploreVideos().isEmpty());
     store->endNextCopy(copied);
-    ASSERT_TRUE(serveUntil([&] { return store->ended() == store->started(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return store->ended() == store->started(); }, 10000));
   }
-  ASSERT_TRUE(serveUntil([&] { return graph.module->exploreVideos().size() == 1; }, 10000));
+  ASSERT_TRUE(waitFor([&] { return graph.module->exploreVideos().size() == 1; }, 10000));
   EXPECT_EQ(graph.module->exploreVideos()[0].toMap().value("link").toString(),
             GatedStore::localFor(link));
   EXPECT_EQ(explore.count(), 3);  // two fetches, then the copy
@@ -584,10 +569,10 @@ TEST_F(OwnTreeTest, ExploreVideosWithoutAVerifiedCopyAreLeftOut) {
   ASSERT_TRUE(graph_.fetch());
   // Every copy has been tried once all but the first have failed; the first,
   // copied before them, is listed by then.
-  EXPECT_TRUE(serveUntil([&] {
+  EXPECT_TRUE(waitFor([&] {
     return log.count({"Video left out, no local copy:"}) == 5 &&
            !graph_.module->exploreVideos().isEmpty();
-  }));
+  }, 30000));
   const QVariantList kept = graph_.module->exploreVideos();
   ASSERT_EQ(kept.size(), 1);
   EXPECT_TRUE(QUrl(kept[0].toMap().value("link").toString()).isLocalFile());
