@@ -278,6 +278,29 @@ class WindowEndToEnd : public ::testing::Test {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
   }
 
+  // What a test of one part of the window stands on: an X server of the size
+  // and the sample catalogue, with the tutorial already seen. Null (and a
+  // failure) when either does not start.
+  struct Stage {
+    Stage(int width, int height, const QString& catalogueState)
+        : x(width, height), catalogue(catalogueState) {}
+    Xvfb x;
+    Catalogue catalogue;
+  };
+  std::unique_ptr<Stage> stage(int width, int height) {
+    auto made = std::make_unique<Stage>(width, height, home.path() + "/catalogue");
+    if (!made->x.ready()) {
+      ADD_FAILURE() << "the X server did not start";
+      return nullptr;
+    }
+    if (!made->catalogue.start()) {
+      ADD_FAILURE() << "the catalogue server did not start";
+      return nullptr;
+    }
+    configure(made->catalogue.url(), {{"skipTutorialPage", true}});
+    return made;
+  }
+
   // Start-up: the first frame, then the applications page once the mask has gone.
   void waitForStart(Window& window) {
     ASSERT_TRUE(window.run().waitForOutput("First frame shown", 30000)) << window.run().output().toStdString();
@@ -436,20 +459,17 @@ TEST_F(WindowEndToEnd, TourOfThePagesAndPopups) {
 // look as before, every pixel opaque: under the OpenGL renderer (software
 // OpenGL on this X server) as under the software one.
 TEST_F(WindowEndToEnd, TitleBarButtonsLookAsBeforeAfterAHover) {
-  Xvfb x(1280, 800);
-  ASSERT_TRUE(x.ready());
-  Catalogue catalogue(home.path() + "/catalogue");
-  ASSERT_TRUE(catalogue.start());
-  configure(catalogue.url(), {{"skipTutorialPage", true}});
+  const auto on = stage(1280, 800);
+  ASSERT_TRUE(on);
   const QStringList buttons = {"minimizeButton", "maximizeButton", "closeButton"};
   for (const QString renderer : {QStringLiteral("opengl"), QStringLiteral("software")}) {
     SCOPED_TRACE(renderer.toStdString());
     // An empty backend is Qt's default: the OpenGL renderer the program asks for.
-    QStringList extra = environment(catalogue);
+    QStringList extra = environment(on->catalogue);
     extra << (renderer == "software" ? QStringLiteral("QT_QUICK_BACKEND=software")
                                      : QStringLiteral("QT_QUICK_BACKEND="))
           << "QSG_INFO=1";
-    Window window(home.path(), x.display(), extra);
+    Window window(home.path(), on->x.display(), extra);
     waitForStart(window);
     if (renderer == "opengl") {
       EXPECT_TRUE(window.run().output().contains("backend OpenGL")) << "not the OpenGL renderer";
@@ -489,12 +509,9 @@ TEST_F(WindowEndToEnd, TitleBarButtonsLookAsBeforeAfterAHover) {
 // The title area on an X server without a window manager: a double click
 // maximizes and the next restores; a plain click leaves either state alone.
 TEST_F(WindowEndToEnd, TitleAreaDoubleClickTogglesAndAPlainClickKeeps) {
-  Xvfb x(1280, 800);
-  ASSERT_TRUE(x.ready());
-  Catalogue catalogue(home.path() + "/catalogue");
-  ASSERT_TRUE(catalogue.start());
-  configure(catalogue.url(), {{"skipTutorialPage", true}});
-  Window window(home.path(), x.display(), environment(catalogue));
+  const auto on = stage(1280, 800);
+  ASSERT_TRUE(on);
+  Window window(home.path(), on->x.display(), environment(on->catalogue));
   waitForStart(window);
   const auto maximized = [&] { return window.prop("topArea", "maximized"); };
   ASSERT_EQ(maximized(), "false");
@@ -515,12 +532,9 @@ TEST_F(WindowEndToEnd, TitleAreaDoubleClickTogglesAndAPlainClickKeeps) {
 
 // The minimized left panel on a screen 1000 pixels wide.
 TEST_F(WindowEndToEnd, NarrowScreenShowsTheMinimizedPanel) {
-  Xvfb x(1000, 740);
-  ASSERT_TRUE(x.ready());
-  Catalogue catalogue(home.path() + "/catalogue");
-  ASSERT_TRUE(catalogue.start());
-  configure(catalogue.url(), {{"skipTutorialPage", true}});
-  Window window(home.path(), x.display(), environment(catalogue));
+  const auto on = stage(1000, 740);
+  ASSERT_TRUE(on);
+  Window window(home.path(), on->x.display(), environment(on->catalogue));
   waitForStart(window);
   EXPECT_EQ(window.prop("mainWindow", "width"), "1000");
   EXPECT_EQ(window.prop("leftPanel", "width"), "82");
